@@ -1,0 +1,77 @@
+import { initialState, LOG_LIMIT, randomLogId } from './initial';
+import {
+  defaultTimer,
+  localTimeOfDay,
+  readFileBytes,
+  saveWithAnchor,
+  writeClipboardText,
+} from './platform';
+import type { Engine, LogEntry, LogType, WorkspaceDeps, WorkspaceState } from './types';
+
+export type Patch = Partial<WorkspaceState> | ((state: WorkspaceState) => Partial<WorkspaceState>);
+
+/** The services of WorkspaceDeps with their defaults filled in. */
+export interface Services {
+  engine: Engine;
+  writeClipboard: (text: string) => Promise<void> | void;
+  saveFile: (blob: Blob, suggestedName: string) => void;
+  setTimer: (callback: () => void, ms: number) => void;
+  timeOfDay: () => string;
+  random: () => number;
+  readBytes: (file: Blob) => Promise<ArrayBuffer>;
+}
+
+/** The state cell every operation works on: always the current state, never a copy. */
+export interface Core {
+  services: Services;
+  get(): WorkspaceState;
+  update(patch: Patch): void;
+  addLog(type: LogType, message: string): void;
+  subscribe(listener: () => void): () => void;
+  wait(ms: number): Promise<void>;
+}
+
+export function resolveServices(deps: WorkspaceDeps): Services {
+  return {
+    engine: deps.engine,
+    writeClipboard: deps.writeClipboard ?? writeClipboardText,
+    saveFile: deps.saveFile ?? saveWithAnchor,
+    setTimer: deps.setTimer ?? defaultTimer,
+    timeOfDay: deps.timeOfDay ?? localTimeOfDay,
+    random: deps.random ?? Math.random,
+    readBytes: deps.readBytes ?? readFileBytes,
+  };
+}
+
+export function createCore(deps: WorkspaceDeps): Core {
+  const services = resolveServices(deps);
+  let state = initialState(services.timeOfDay());
+  const listeners = new Set<() => void>();
+
+  const update = (patch: Patch) => {
+    const changes = typeof patch === 'function' ? patch(state) : patch;
+    state = { ...state, ...changes };
+    for (const listener of [...listeners]) listener();
+  };
+
+  return {
+    services,
+    get: () => state,
+    update,
+    addLog(type, message) {
+      const entry: LogEntry = {
+        id: randomLogId(services.random),
+        timestamp: services.timeOfDay(),
+        type,
+        message,
+      };
+      // Onto the list as it stands now, so entries of overlapping operations are never lost.
+      update((current) => ({ logs: [entry, ...current.logs].slice(0, LOG_LIMIT) }));
+    },
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    wait: (ms) => new Promise<void>((resolve) => services.setTimer(resolve, ms)),
+  };
+}

@@ -1,0 +1,59 @@
+// Browser implementations of the services the workspace uses. Tests replace them through
+// WorkspaceDeps.
+
+/** How long an object URL handed to a download stays valid; the save has started long before. */
+const REVOKE_AFTER_MS = 60_000;
+
+/**
+ * The suggested name reduced to its last path part: a name read from a container is only a
+ * suggestion, and folder parts in it must never choose where the file goes.
+ */
+export function suggestedBaseName(name: string): string {
+  const last = name.split(/[\\/]/).pop() ?? '';
+  return last === '' || last === '.' || last === '..' ? 'download' : last;
+}
+
+/** Save bytes through the web view's download: an object URL clicked as `a[download]`. */
+export function saveWithAnchor(blob: Blob, suggestedName: string): void {
+  const url = URL.createObjectURL(blob);
+  const anchor = document.createElement('a');
+  anchor.href = url;
+  anchor.download = suggestedBaseName(suggestedName);
+  anchor.rel = 'noopener';
+  anchor.style.display = 'none';
+  document.body.appendChild(anchor);
+  anchor.click();
+  anchor.remove();
+  setTimeout(() => URL.revokeObjectURL(url), REVOKE_AFTER_MS);
+}
+
+/** Put plain text on the clipboard without waiting for, or reporting, the outcome. */
+export function writeClipboardText(text: string): void {
+  try {
+    const pending = navigator.clipboard?.writeText(text);
+    pending?.catch(() => undefined);
+  } catch {
+    // A refused clipboard is not reported.
+  }
+}
+
+/** The local time of day (hours, minutes, seconds) in the system locale's format. */
+export function localTimeOfDay(): string {
+  return new Date().toLocaleTimeString();
+}
+
+/** Read a chosen file's bytes. */
+export function readFileBytes(file: Blob): Promise<ArrayBuffer> {
+  if (typeof file.arrayBuffer === 'function') return file.arrayBuffer();
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result as ArrayBuffer);
+    reader.onerror = () => reject(reader.error ?? new Error('The file could not be read.'));
+    reader.readAsArrayBuffer(file);
+  });
+}
+
+export function defaultTimer(callback: () => void, ms: number): void {
+  // Looked up at call time so that tests that install fake timers later still control it.
+  setTimeout(callback, ms);
+}
