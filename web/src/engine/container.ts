@@ -1,0 +1,100 @@
+// The file container (.hshield):
+//
+//   offset 0   12 bytes  "HELIONSHIELD"
+//   offset 12   1 byte   version, 1
+//   offset 13  16 bytes  salt
+//   offset 29  12 bytes  IV
+//   offset 41  m + 16    AES-GCM of the inner record, then the tag
+//
+// Inner record: metadata length N (4 bytes, big-endian), N bytes of metadata JSON (UTF-8), then
+// the file's bytes. The file is read straight into the record and handed back as a view of the
+// decrypted record, so a file of S bytes costs about 2 × S at the peak, not more copies.
+import { deriveKey, drawSaltAndIv, open, seal } from './cipher.ts';
+import { fail, MESSAGES, unsupportedVersionMessage } from './messages.ts';
+import { encodeMetadata, readMetadata } from './metadata.ts';
+import type { ChosenFile, DecryptedFile } from './types.ts';
+
+const SIGNATURE = new TextEncoder().encode('HELIONSHIELD');
+const VERSION = 1;
+const HEADER_LENGTH = 41;
+const SALT_AT = 13;
+const IV_AT = 29;
+
+export async function encryptFile(file: ChosenFile, password: string): Promise<Blob> {
+  const metadata = encodeMetadata(file.name, file.type);
+  const contentsAt = 4 + metadata.length;
+  const record = await readInto(file, contentsAt);
+  new DataView(record.buffer).setUint32(0, metadata.length);
+  record.set(metadata, 4);
+
+  const { salt, iv } = drawSaltAndIv();
+  const key = await deriveKey(password, salt);
+  const body = await seal(key, iv, record);
+
+  const header = new Uint8Array(HEADER_LENGTH);
+  header.set(SIGNATURE, 0);
+  header[12] = VERSION;
+  header.set(salt, SALT_AT);
+  header.set(iv, IV_AT);
+  return new Blob([header, body], { type: 'application/octet-stream' });
+}
+
+/**
+ * Reads the whole file into a new buffer, leaving `offset` bytes free in front of it. Streams the
+ * contents when the platform can, so that they are never held twice.
+ */
+async function readInto(file: ChosenFile, offset: number): Promise<Uint8Array<ArrayBuffer>> {
+  if (typeof file.stream !== 'function') {
+    const contents = new Uint8Array(await file.arrayBuffer());
+    const record = new Uint8Array(offset + contents.length);
+    record.set(contents, offset);
+    return record;
+  }
+  let record = new Uint8Array(offset + file.size);
+  let at = offset;
+  const reader = file.stream().getReader();
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    if (at + value.length > record.length) {
+      // Only if the platform's size was wrong: grow rather than lose bytes.
+      const grown = new Uint8Array(Math.max(at + value.length, record.length * 2));
+      grown.set(record.subarray(0, at));
+      record = grown;
+    }
+    record.set(value, at);
+    at += value.length;
+  }
+  return at === record.length ? record : record.slice(0, at);
+}
+
+export async function decryptFile(container: Blob, password: string): Promise<DecryptedFile> {
+  const bytes = new Uint8Array(await container.arrayBuffer());
+  if (bytes.length < HEADER_LENGTH) fail(MESSAGES.fileTooSmall);
+  if (!SIGNATURE.every((b, i) => bytes[i] === b)) fail(MESSAGES.fileSignature);
+  if (bytes[12] !== VERSION) fail(unsupportedVersionMessage(bytes[12]));
+
+  const salt = bytes.slice(SALT_AT, IV_AT);
+  const iv = bytes.slice(IV_AT, HEADER_LENGTH);
+  let record: Uint8Array<ArrayBuffer>;
+  try {
+    const key = await deriveKey(password, salt);
+    record = new Uint8Array(await open(key, iv, bytes.subarray(HEADER_LENGTH)));
+  } catch {
+    fail(MESSAGES.fileDecryptFailed);
+  }
+
+  if (record.length < 4) fail(MESSAGES.fileDecryptFailed);
+  const metadataLength = new DataView(record.buffer).getUint32(0);
+  const contentsAt = 4 + metadataLength;
+  if (contentsAt > record.length) fail(MESSAGES.fileDecryptFailed);
+  const metadata = readMetadata(record.subarray(4, contentsAt));
+  if (metadata === null) fail(MESSAGES.fileDecryptFailed);
+
+  const contents = record.subarray(contentsAt);
+  return {
+    fileBlob: new Blob([contents], { type: metadata.type }),
+    fileName: metadata.name,
+    mimeType: metadata.type,
+  };
+}

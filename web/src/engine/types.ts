@@ -1,0 +1,22 @@
+/** Grade of a password: score 0 to 4 and one line of English advice. */
+export interface PasswordAssessment {
+  score: number;
+  feedback: string;
+}
+
+/**
+ * A file the user chose or dropped, as the platform gives it (a `File` fits): its name without
+ * folders, its size in bytes, its media type (possibly empty), and contents read when the engine
+ * runs.
+ */
+export type ChosenFile = Blob & { readonly name: string };
+
+/** A file restored from a container. */
+export interface DecryptedFile {
+  /** The restored bytes, with the stored media type as the blob's type. */
+  fileBlob: Blob;
+  /** The stored name, exactly; a suggested file name only, never a path. */
+  fileName: string;
+  /** The stored media type, exactly. */
+  mimeType: string;
+}
