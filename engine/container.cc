@@ -1,0 +1,246 @@
+#include "engine/container.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/aead.h"
+#include "engine/json.h"
+#include "engine/kdf.h"
+#include "engine/messages.h"
+#include "engine/utf8.h"
+
+namespace hshield {
+namespace {
+
+void appendJsonString(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : s) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += "\\u00";
+          out += kHex[(c >> 4) & 0x0F];
+          out += kHex[c & 0x0F];
+        } else {
+          out += c;  // "/", U+007F and everything beyond ASCII stay as they are
+        }
+    }
+  }
+  out += '"';
+}
+
+Error openFailure() { return fail(msg::kFileDecryptFailed); }
+
+// Takes the decrypted inner record as it arrives: the length, the metadata, then the contents,
+// which go straight to the writer.
+class RecordSink {
+ public:
+  explicit RecordSink(Writer& contents) : contents_(contents) {}
+
+  Result<void> take(ByteView data) {
+    while (!data.empty()) {
+      if (lengthBytes_ < 4) {
+        metaLength_ = (metaLength_ << 8) | data.front();
+        data = data.subspan(1);
+        if (++lengthBytes_ == 4 && metaLength_ > kMaxMetadata) return openFailure();
+        continue;
+      }
+      if (metadata_.size() < metaLength_) {
+        const std::size_t n = std::min<std::size_t>(metaLength_ - metadata_.size(), data.size());
+        metadata_.insert(metadata_.end(), data.begin(), data.begin() + static_cast<long>(n));
+        data = data.subspan(n);
+        continue;
+      }
+      return contents_.write(data);
+    }
+    return {};
+  }
+
+  Result<FileInfo> finish() const {
+    if (lengthBytes_ < 4 || metadata_.size() < metaLength_) return openFailure();
+    return readMetadata(metadata_);
+  }
+
+ private:
+  Writer& contents_;
+  std::uint32_t lengthBytes_ = 0;
+  std::uint64_t metaLength_ = 0;
+  SecureBytes metadata_;
+};
+
+}  // namespace
+
+std::string writeMetadata(std::string_view name, std::string_view type) {
+  std::string out = "{\"name\":";
+  appendJsonString(out, name);
+  out += ",\"type\":";
+  appendJsonString(out, type.empty() ? kDefaultType : type);
+  out += '}';
+  return out;
+}
+
+Result<FileInfo> readMetadata(ByteView metadata) {
+  const auto value = json::parse(utf8::decode(metadata));
+  if (!value || value->kind != json::Value::Kind::kObject) return openFailure();
+  const auto name = value->stringMember("name");
+  const auto type = value->stringMember("type");
+  if (!name || !type) return openFailure();
+  return FileInfo{std::string(*name), std::string(*type)};
+}
+
+Result<Header> checkHeader(ByteView firstBytes) {
+  if (firstBytes.size() < kHeaderSize) return fail(msg::kFileTooSmall);
+  if (!std::equal(kSignature.begin(), kSignature.end(), firstBytes.begin())) {
+    return fail(msg::kFileBadSignature);
+  }
+  if (firstBytes[12] != kVersion) {
+    return fail(std::string(msg::kFileUnsupportedVersionPrefix) + std::to_string(firstBytes[12]));
+  }
+  Header h;
+  std::copy_n(firstBytes.begin() + 13, h.salt.size(), h.salt.begin());
+  std::copy_n(firstBytes.begin() + 29, h.iv.size(), h.iv.begin());
+  return h;
+}
+
+Result<void> encryptFileStreamWith(const FileInfo& info, Reader& contents, Writer& out,
+                                   std::string_view password, const Header& header) {
+  if (!utf8::isWellFormed(password)) return fail(msg::kPasswordNotUtf8);
+  if (!utf8::isWellFormed(info.name) || !utf8::isWellFormed(info.type)) {
+    return fail(msg::kNameNotUtf8);
+  }
+  const std::string meta = writeMetadata(info.name, info.type);
+  if (meta.size() > kMaxMetadata) return fail(msg::kNameTooLong);
+
+  auto key = deriveKey(password, header.salt);
+  if (!key) return std::move(key).takeError();
+  auto gcm = GcmStream::start(*key, header.iv, GcmStream::Mode::kSeal);
+  if (!gcm) return std::move(gcm).takeError();
+
+  Bytes head(kSignature.begin(), kSignature.end());
+  head.push_back(kVersion);
+  head.insert(head.end(), header.salt.begin(), header.salt.end());
+  head.insert(head.end(), header.iv.begin(), header.iv.end());
+  if (auto r = out.write(head); !r) return r;
+
+  SecureBytes record(4 + meta.size());
+  const auto n = static_cast<std::uint32_t>(meta.size());
+  record[0] = static_cast<std::uint8_t>(n >> 24);
+  record[1] = static_cast<std::uint8_t>(n >> 16);
+  record[2] = static_cast<std::uint8_t>(n >> 8);
+  record[3] = static_cast<std::uint8_t>(n);
+  std::copy(meta.begin(), meta.end(), record.begin() + 4);
+  Bytes sealed(std::max(record.size(), kChunkSize));
+  if (auto r = gcm->update(record, sealed.data()); !r) return r;
+  if (auto r = out.write(ByteView(sealed).first(record.size())); !r) return r;
+
+  SecureBytes plain(kChunkSize);
+  for (;;) {
+    auto got = readFull(contents, plain);
+    if (!got) return std::move(got).takeError();
+    if (*got == 0) break;
+    const ByteView chunk = ByteView(plain).first(*got);
+    if (auto r = gcm->update(chunk, sealed.data()); !r) return r;
+    if (auto r = out.write(ByteView(sealed).first(*got)); !r) return r;
+    if (*got < plain.size()) break;
+  }
+  auto tag = gcm->sealFinish();
+  if (!tag) return std::move(tag).takeError();
+  return out.write(*tag);
+}
+
+Result<void> encryptFileStream(const FileInfo& info, Reader& contents, Writer& out,
+                               std::string_view password) {
+  Header header;  // salt first, then IV, each a fresh draw
+  if (auto r = randomBytes(header.salt); !r) return r;
+  if (auto r = randomBytes(header.iv); !r) return r;
+  return encryptFileStreamWith(info, contents, out, password, header);
+}
+
+Result<FileInfo> decryptFileStream(Reader& in, std::string_view password, Writer& contents) {
+  if (!utf8::isWellFormed(password)) return fail(msg::kPasswordNotUtf8);
+  std::array<std::uint8_t, kHeaderSize> head{};
+  auto got = readFull(in, head);
+  if (!got) return std::move(got).takeError();
+  auto header = checkHeader(ByteView(head).first(*got));
+  if (!header) return std::move(header).takeError();
+
+  auto key = deriveKey(password, header->salt);
+  if (!key) return std::move(key).takeError();
+  auto gcm = GcmStream::start(*key, header->iv, GcmStream::Mode::kOpen);
+  if (!gcm) return std::move(gcm).takeError();
+
+  // The last 16 bytes of the input are the tag, so each round keeps 16 bytes back until the
+  // source ends.
+  RecordSink sink(contents);
+  Bytes buf(kChunkSize + kTagSize);
+  SecureBytes plain(kChunkSize);
+  std::size_t held = 0;
+  for (;;) {
+    auto n = readFull(in, std::span<std::uint8_t>(buf).subspan(held, kChunkSize));
+    if (!n) return std::move(n).takeError();
+    const std::size_t total = held + *n;
+    if (total > kTagSize) {
+      const std::size_t ready = total - kTagSize;
+      if (auto r = gcm->update(ByteView(buf).first(ready), plain.data()); !r) {
+        return std::move(r).takeError();
+      }
+      if (auto r = sink.take(ByteView(plain).first(ready)); !r) return std::move(r).takeError();
+      std::copy(buf.begin() + static_cast<long>(ready), buf.begin() + static_cast<long>(total),
+                buf.begin());
+      held = kTagSize;
+    } else {
+      held = total;
+    }
+    if (*n < kChunkSize) break;
+  }
+  if (held < kTagSize) return openFailure();  // body shorter than the tag
+  Tag tag{};
+  std::copy_n(buf.begin(), kTagSize, tag.begin());
+  if (!gcm->openFinish(tag)) return openFailure();
+  return sink.finish();
+}
+
+Result<Bytes> encryptFile(const FileInfo& info, ByteView contents, std::string_view password) {
+  Bytes out;
+  out.reserve(kHeaderSize + 4 + 256 + contents.size() + kTagSize);
+  SpanReader reader(contents);
+  BufferWriter<Bytes> writer(out);
+  if (auto r = encryptFileStream(info, reader, writer, password); !r) {
+    return std::move(r).takeError();
+  }
+  return out;
+}
+
+Result<DecryptedFile> decryptFile(ByteView container, std::string_view password) {
+  DecryptedFile file;
+  SpanReader reader(container);
+  BufferWriter<SecureBytes> writer(file.contents);
+  auto info = decryptFileStream(reader, password, writer);
+  if (!info) return std::move(info).takeError();
+  file.info = std::move(*info);
+  return file;
+}
+
+}  // namespace hshield
