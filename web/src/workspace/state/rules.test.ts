@@ -1,0 +1,403 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { isBlank } from './blank';
+import { deriveWorkspace } from './derive';
+import { file, setup } from './testing';
+import type { WorkspaceState } from './types';
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe('start', () => {
+  it('holds one info entry with id "1", the idle status and empty modules', () => {
+    const ws = setup();
+    expect(ws.state.logs).toEqual([
+      {
+        id: '1',
+        timestamp: '10:00:00',
+        type: 'info',
+        message: 'Helion Shield cryptographic engine initialized locally.',
+      },
+    ]);
+    expect(ws.state).toMatchObject({
+      activeTab: 'text-encrypt',
+      language: 'en',
+      securityStatus: 'idle',
+      statusMessage: 'Ready to process secure operations.',
+      notice: null,
+      textEncryptPassword: '',
+      showTextEncryptPassword: false,
+      fileToEncrypt: null,
+    });
+  });
+});
+
+describe('blank text', () => {
+  const whiteSpace =
+    '\t\n\v\f\r \u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200a\u2028\u2029\u202f\u205f\u3000\ufeff';
+
+  it.each([
+    ['', true],
+    [whiteSpace, true],
+    ['  \n\n  ', true],
+    ['\u0085', false], // next line is not white space here
+    ['\u200b', false], // nor is the zero-width space
+    [' a ', false],
+  ])('%j is blank: %s', (text, blank) => {
+    expect(isBlank(text)).toBe(blank);
+  });
+
+  it('keeps the text-encrypt button disabled and the operation cancelled for spaces and line breaks', async () => {
+    const ws = setup();
+    ws.actions.setPlainTextToEncrypt(' \n \r\n\u3000');
+    ws.actions.setTextEncryptPassword('pw');
+    expect(deriveWorkspace(ws.state, ws.engine).canSubmit['text-encrypt']).toBe(false);
+    await ws.actions.submitTextEncrypt();
+    expect(ws.state.logs[0].message).toBe('Encryption cancelled: No text to encrypt.');
+    expect(ws.state.isEncryptingText).toBe(false);
+  });
+});
+
+describe('the enabling rule', () => {
+  it.each<[string, Partial<WorkspaceState>, boolean]>([
+    ['text and a one-space password', { plainTextToEncrypt: 'a', textEncryptPassword: ' ' }, true],
+    ['no password', { plainTextToEncrypt: 'a', textEncryptPassword: '' }, false],
+    ['white space only', { plainTextToEncrypt: '\t\u00a0', textEncryptPassword: 'x' }, false],
+    ['busy', { plainTextToEncrypt: 'a', textEncryptPassword: 'x', isEncryptingText: true }, false],
+  ])('text-encrypt with %s: %s', (_name, fields, enabled) => {
+    const ws = setup();
+    const state = { ...ws.state, ...fields };
+    expect(deriveWorkspace(state, ws.engine).canSubmit['text-encrypt']).toBe(enabled);
+  });
+
+  it('follows each module on its own', () => {
+    const ws = setup();
+    ws.actions.setFileToDecrypt(file('x.hshield'));
+    ws.actions.setFileDecryptPassword('p');
+    ws.actions.setEncryptedInputText('block');
+    expect(deriveWorkspace(ws.state, ws.engine).canSubmit).toEqual({
+      'text-encrypt': false,
+      'text-decrypt': false,
+      'file-encrypt': false,
+      'file-decrypt': true,
+    });
+  });
+});
+
+describe('log', () => {
+  it('keeps the 50 newest entries, newest first; the 51st drops the oldest', () => {
+    const ws = setup();
+    for (let i = 1; i <= 50; i += 1) ws.actions.addLog('info', `entry ${i}`);
+    expect(ws.state.logs).toHaveLength(50);
+    expect(ws.state.logs[0].message).toBe('entry 50');
+    expect(ws.state.logs[49].message).toBe('entry 1');
+    expect(ws.state.logs.some((e) => e.id === '1')).toBe(false);
+  });
+
+  it('draws ids as the base-36 digits of a random fraction, at most nine, and stamps the time now', () => {
+    const randoms = [0.5, 0.123456789];
+    const ws = setup({}, { random: () => randoms.shift()! });
+    ws.clock.now = '11:12:13';
+    ws.actions.addLog('success', 'a');
+    ws.actions.addLog('error', 'b');
+    expect(ws.state.logs[1]).toEqual({
+      id: 'i',
+      timestamp: '11:12:13',
+      type: 'success',
+      message: 'a',
+    });
+    expect(ws.state.logs[0].id).toMatch(/^[0-9a-z]{9}$/);
+  });
+});
+
+describe('copy', () => {
+  it('two copies 1000 ms apart: the flag clears 2000 ms after the first', () => {
+    const ws = setup();
+    ws.actions.copyToClipboard('block one', false);
+    vi.advanceTimersByTime(1000);
+    ws.actions.copyToClipboard('block two', false);
+    vi.advanceTimersByTime(999);
+    expect(ws.state.isCopiedText).toBe(true);
+    vi.advanceTimersByTime(1);
+    expect(ws.state.isCopiedText).toBe(false);
+    expect(ws.clipboard).toEqual(['block one', 'block two']);
+    expect(ws.messages().slice(0, 2)).toEqual([
+      'Ciphertext copied to clipboard.',
+      'Ciphertext copied to clipboard.',
+    ]);
+    expect(ws.state.isCopiedDecrypted).toBe(false);
+  });
+
+  it('sets the restored-plaintext flag only, and a refused clipboard goes unreported', async () => {
+    const ws = setup({}, { writeClipboard: () => Promise.reject(new Error('denied')) });
+    ws.actions.copyToClipboard('plain', true);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(ws.state).toMatchObject({ isCopiedDecrypted: true, isCopiedText: false });
+    expect(ws.state.logs[0]).toMatchObject({
+      type: 'info',
+      message: 'Decrypted text copied to clipboard.',
+    });
+    expect(ws.state.securityStatus).toBe('idle');
+  });
+});
+
+describe('downloads and the notice', () => {
+  it('two downloads 3000 ms apart: the second notice vanishes when the first timer fires', () => {
+    const ws = setup();
+    const blob = new Blob(['x']);
+    ws.actions.triggerBlobDownload(blob, 'a.bin');
+    vi.advanceTimersByTime(3000);
+    ws.actions.triggerBlobDownload(blob, 'b.bin');
+    expect(ws.state.notice).toEqual({ message: 'Descarga iniciada: b.bin', type: 'success' });
+    vi.advanceTimersByTime(999);
+    expect(ws.state.notice).not.toBeNull();
+    vi.advanceTimersByTime(1);
+    expect(ws.state.notice).toBeNull();
+    expect(ws.saved.map((s) => s.name)).toEqual(['a.bin', 'b.bin']);
+    expect(ws.messages().slice(0, 2)).toEqual([
+      'Download started for file: b.bin',
+      'Download started for file: a.bin',
+    ]);
+    expect(ws.state.securityStatus).toBe('idle');
+  });
+
+  it('saves the text block as UTF-8 without a byte-order mark under the fixed name', async () => {
+    const ws = setup();
+    ws.actions.downloadTextAsFile('é\n€');
+    const [{ blob, name }] = ws.saved;
+    expect(name).toBe('helion-shield-secure-block.txt');
+    expect(blob.type).toBe('text/plain;charset=utf-8');
+    expect([...new Uint8Array(await blob.arrayBuffer())]).toEqual([
+      0xc3, 0xa9, 0x0a, 0xe2, 0x82, 0xac,
+    ]);
+    expect(ws.state.logs[0].message).toBe(
+      'Download started for file: helion-shield-secure-block.txt',
+    );
+  });
+
+  it('a failed save still logs and shows the notice', () => {
+    const ws = setup(
+      {},
+      {
+        saveFile: () => {
+          throw new Error('no');
+        },
+      },
+    );
+    ws.actions.triggerBlobDownload(new Blob([]), 'x.txt');
+    expect(ws.state.notice?.message).toBe('Descarga iniciada: x.txt');
+  });
+});
+
+describe('language', () => {
+  it('switches the catalogue only; entries, sentence and notice keep their wording', async () => {
+    const ws = setup({ decryptText: vi.fn(async () => Promise.reject(new Error('bad'))) });
+    ws.actions.setEncryptedInputText('block');
+    ws.actions.setTextDecryptPassword('pw');
+    const run = ws.actions.submitTextDecrypt();
+    await vi.runAllTimersAsync();
+    await run;
+    ws.actions.triggerBlobDownload(new Blob([]), 'a.txt');
+    const before = { ...ws.state };
+    ws.actions.setLanguage('es');
+    expect(ws.state).toEqual({ ...before, language: 'es' });
+    expect(deriveWorkspace(ws.state, ws.engine).t.encryptText).toBe('Cifrar Texto');
+    ws.actions.triggerBlobDownload(new Blob([]), 'b.txt');
+    expect(ws.state.logs[0].message).toBe('Download started for file: b.txt');
+    expect(ws.state.notice?.message).toBe('Descarga iniciada: b.txt');
+  });
+
+  it('clearing in Spanish leaves one Spanish entry that English does not translate', () => {
+    const ws = setup();
+    ws.actions.addLog('info', 'something');
+    ws.actions.setLanguage('es');
+    ws.clock.now = '12:00:00';
+    ws.actions.clearLogs();
+    const cleared = [
+      {
+        id: '1',
+        timestamp: '12:00:00',
+        type: 'info',
+        message: 'Registro de actividad limpiado localmente.',
+      },
+    ];
+    expect(ws.state.logs).toEqual(cleared);
+    ws.actions.setLanguage('en');
+    expect(ws.state.logs).toEqual(cleared);
+    ws.actions.clearLogs();
+    expect(ws.state.logs[0].message).toBe('Activity log cleared locally.');
+    expect(ws.state.securityStatus).toBe('idle');
+  });
+});
+
+describe('generate', () => {
+  it.each([
+    ['encrypt-text', 'textEncryptPassword', 'showTextEncryptPassword', 'text'],
+    ['encrypt-file', 'fileEncryptPassword', 'showFileEncryptPassword', 'file'],
+  ] as const)('%s fills and reveals its own password only', (target, field, shown, kind) => {
+    const ws = setup();
+    ws.actions.autoGeneratePassword(target);
+    expect(ws.state[field]).toBe('Gen3rated-Pass!9');
+    expect(ws.state[shown]).toBe(true);
+    const other = field === 'textEncryptPassword' ? 'fileEncryptPassword' : 'textEncryptPassword';
+    expect(ws.state[other]).toBe('');
+    expect(ws.state.logs[0].message).toBe(`Secure password auto-generated for ${kind} encryption.`);
+    expect(JSON.stringify(ws.state.logs)).not.toContain('Gen3rated');
+  });
+});
+
+describe('resets', () => {
+  const chooser = () => ({ value: 'C:\\fakepath\\x' }) as HTMLInputElement;
+
+  it.each([
+    {
+      reset: 'resetTextEncrypt',
+      cleared: { plainTextToEncrypt: '', textEncryptPassword: '', encryptedOutput: '' },
+      entry: 'Text encryption form reset.',
+    },
+    {
+      reset: 'resetTextDecrypt',
+      cleared: { encryptedInputText: '', textDecryptPassword: '', decryptedOutput: '' },
+      entry: 'Text decryption form reset.',
+    },
+    {
+      reset: 'resetFileEncrypt',
+      cleared: { fileToEncrypt: null, fileEncryptPassword: '', encryptedFileBlob: null },
+      entry: 'File encryption form reset.',
+      chooser: 'fileToEncryptRef',
+    },
+    {
+      reset: 'resetFileDecrypt',
+      cleared: { fileToDecrypt: null, fileDecryptPassword: '', decryptedFileResult: null },
+      entry: 'File decryption form reset.',
+      chooser: 'fileToDecryptRef',
+    },
+  ] as const)(
+    '$reset clears its module, sets idle and keeps the sentence',
+    async ({ reset, cleared, entry, ...rest }) => {
+      const ws = setup({
+        encryptFile: vi.fn(async () => Promise.reject(new Error('unreadable'))),
+      });
+      // Fill every module and end with a failure, so the status is error with its sentence.
+      ws.actions.setPlainTextToEncrypt('p');
+      ws.actions.setTextEncryptPassword('a');
+      ws.actions.setEncryptedInputText('c');
+      ws.actions.setTextDecryptPassword('b');
+      ws.actions.setFileToDecrypt(file('x.hshield'));
+      ws.actions.setFileDecryptPassword('d');
+      ws.actions.setFileToEncrypt(file('x.png'));
+      ws.actions.setFileEncryptPassword('e');
+      ws.actions.toggleShowTextEncryptPassword();
+      ws.actions.toggleShowFileDecryptPassword();
+      ws.actions.copyToClipboard('x', false);
+      const failed = ws.actions.submitFileEncrypt();
+      await vi.advanceTimersByTimeAsync(800);
+      await failed;
+      expect(ws.state.securityStatus).toBe('error');
+      const refs = { fileToEncryptRef: chooser(), fileToDecryptRef: chooser() };
+      ws.store.refs.fileToEncryptRef.current = refs.fileToEncryptRef;
+      ws.store.refs.fileToDecryptRef.current = refs.fileToDecryptRef;
+      const before = ws.state;
+
+      ws.actions[reset]();
+      expect(ws.state).toEqual({
+        ...before,
+        ...cleared,
+        securityStatus: 'idle',
+        logs: ws.state.logs,
+      });
+      expect(ws.state.statusMessage).toBe('File encryption failed: unreadable');
+      expect(ws.state.logs[0]).toMatchObject({ type: 'info', message: entry });
+      expect(ws.state.logs.slice(1)).toEqual(before.logs);
+      for (const name of ['fileToEncryptRef', 'fileToDecryptRef'] as const) {
+        expect(refs[name].value).toBe(
+          'chooser' in rest && rest.chooser === name ? '' : 'C:\\fakepath\\x',
+        );
+      }
+    },
+  );
+});
+
+describe('importCiphertextFile', () => {
+  const bytes = (...b: number[]) => new Uint8Array(b);
+
+  it.each([
+    ['UTF-8', [bytes(0x68, 0xc3, 0xa9)], 'hé'],
+    ['UTF-8 with its mark', [bytes(0xef, 0xbb, 0xbf, 0x68, 0x69)], 'hi'],
+    ['UTF-16LE with its mark', [bytes(0xff, 0xfe, 0x68, 0x00, 0xe9, 0x00)], 'hé'],
+    ['UTF-16BE with its mark', [bytes(0xfe, 0xff, 0x00, 0x68, 0x00, 0xe9)], 'hé'],
+    ['invalid UTF-8', [bytes(0x61, 0xff, 0x62)], 'a\ufffdb'],
+  ])('reads %s', async (_name, contents, expected) => {
+    const ws = setup();
+    ws.actions.importCiphertextFile([file('block.txt', contents)]);
+    await vi.waitFor(() => expect(ws.state.encryptedInputText).toBe(expected));
+    expect(ws.state.logs[0]).toMatchObject({
+      type: 'info',
+      message: 'Ciphertext loaded from file: block.txt',
+    });
+  });
+
+  it('loads the same file twice, clearing the chooser at once each time', async () => {
+    const ws = setup();
+    const input = document.createElement('input');
+    input.type = 'file';
+    ws.store.refs.textImportRef.current = input;
+    const clearedBeforeRead: boolean[] = [];
+    const real = ws.store;
+    const chosen = file('block.txt', ['BLOCK']);
+    const spy = vi.spyOn(input, 'value', 'set').mockImplementation(() => {
+      clearedBeforeRead.push(real.getState().encryptedInputText === '');
+    });
+    real.actions.importCiphertextFile([chosen]);
+    await vi.waitFor(() => expect(ws.state.encryptedInputText).toBe('BLOCK'));
+    ws.actions.setEncryptedInputText('');
+    real.actions.importCiphertextFile([chosen]);
+    await vi.waitFor(() => expect(ws.state.encryptedInputText).toBe('BLOCK'));
+    expect(clearedBeforeRead).toEqual([true, true]);
+    expect(spy).toHaveBeenCalledWith('');
+    expect(ws.messages().slice(0, 2)).toEqual([
+      'Ciphertext loaded from file: block.txt',
+      'Ciphertext loaded from file: block.txt',
+    ]);
+  });
+
+  it.each([
+    ['an empty file', () => ({ files: [file('empty.txt', [])], deps: {} })],
+    [
+      'a file holding only a mark',
+      () => ({ files: [file('m.txt', [bytes(0xff, 0xfe)])], deps: {} }),
+    ],
+    [
+      'an unreadable file',
+      () => ({
+        files: [file('gone.txt', ['x'])],
+        deps: { readBytes: () => Promise.reject(new Error('gone')) },
+      }),
+    ],
+    ['no selection', () => ({ files: [], deps: {} })],
+  ])('%s changes nothing', async (_name, make) => {
+    const { files, deps } = make();
+    const ws = setup({}, deps);
+    ws.actions.setEncryptedInputText('kept');
+    ws.actions.setTextDecryptPassword('pw');
+    const before = ws.state;
+    ws.actions.importCiphertextFile(files);
+    // Let the read finish on real timers.
+    vi.useRealTimers();
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(ws.state).toBe(before);
+  });
+
+  it('touches neither the decrypted text nor the status', async () => {
+    const ws = setup();
+    ws.actions.setEncryptedInputText('old');
+    ws.actions.setTextDecryptPassword('pw');
+    const run = ws.actions.submitTextDecrypt();
+    await vi.runAllTimersAsync();
+    await run;
+    ws.actions.importCiphertextFile([file('n.txt', ['new'])]);
+    await vi.waitFor(() => expect(ws.state.encryptedInputText).toBe('new'));
+    expect(ws.state.decryptedOutput).toBe('restored plaintext');
+    expect(ws.state.securityStatus).toBe('secure');
+  });
+});
