@@ -1,9 +1,12 @@
-// The program's one white-space set: U+0009–U+000D, U+0020, U+00A0, U+1680, U+2000–U+200A,
-// U+2028, U+2029, U+202F, U+205F, U+3000 and U+FEFF (U+0085 and U+200B are not white space).
-const WHITE_SPACE_ONLY =
-  /^[\t\n\v\f\r \u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\ufeff]*$/;
+import { isWhiteSpace } from '../../engine/whitespace';
 
-/** A text is blank when it is empty or made only of white space. */
+/**
+ * A text is blank when it is empty or made only of white space, by the engine's one white-space
+ * set (so the button's rule and the engine's trimming never disagree).
+ */
 export function isBlank(text: string): boolean {
-  return WHITE_SPACE_ONLY.test(text);
+  for (let i = 0; i < text.length; i += 1) {
+    if (!isWhiteSpace(text.charCodeAt(i))) return false;
+  }
+  return true;
 }
