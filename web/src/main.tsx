@@ -1,13 +1,11 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import './theme/fonts';
 import './index.css';
-
-function Placeholder() {
-  return <main>Helion Shield</main>;
-}
+import { WorkspaceRoot } from './workspace/WorkspaceRoot';
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <Placeholder />
+    <WorkspaceRoot />
   </StrictMode>,
 );

@@ -1,0 +1,155 @@
+import {
+  Eye,
+  EyeOff,
+  FileKey,
+  Lock,
+  LockOpen,
+  RefreshCw,
+  Shield,
+  type LucideIcon,
+} from 'lucide-react';
+import type { Language, PasswordAssessment, TextCatalogue, WorkingModuleId } from '../state/types';
+import { pick } from './inline';
+import { StrengthBox } from './StrengthBox';
+
+export interface PasswordColumnProps {
+  module: WorkingModuleId;
+  language: Language;
+  t: TextCatalogue;
+  /** The password of the module on screen, as typed. */
+  password: string;
+  showPassword: boolean;
+  busy: boolean;
+  /** The module's enabling rule: not busy, input present, password not empty. */
+  canSubmit: boolean;
+  /** The live grade; only the two encryption modules have one. */
+  assessment: PasswordAssessment | null;
+  onPasswordChange: (password: string) => void;
+  onToggleShow: () => void;
+  /** Only the two encryption modules offer a generated password. */
+  onGenerate: (() => void) | null;
+  onSubmit: () => void;
+}
+
+interface ButtonContent {
+  icon: LucideIcon;
+  idle: string;
+  busy: string;
+}
+
+function primaryContent(
+  module: WorkingModuleId,
+  language: Language,
+  t: TextCatalogue,
+): ButtonContent {
+  switch (module) {
+    case 'text-encrypt':
+      return {
+        icon: Lock,
+        idle: pick(language, 'ENCRYPT CONTENT', 'CIFRAR CONTENIDO'),
+        busy: pick(language, 'ENCRYPTING...', 'CIFRANDO...'),
+      };
+    case 'text-decrypt':
+      return {
+        icon: LockOpen,
+        idle: pick(language, 'DECRYPT CONTENT', 'DESCIFRAR CONTENIDO'),
+        busy: pick(language, 'VERIFYING...', 'VERIFICANDO...'),
+      };
+    case 'file-encrypt':
+      return { icon: Shield, idle: t.btnEncrypt, busy: t.encrypting.toUpperCase() };
+    case 'file-decrypt':
+      return { icon: FileKey, idle: t.btnDecrypt, busy: t.decrypting.toUpperCase() };
+  }
+}
+
+export function PasswordColumn(props: PasswordColumnProps) {
+  const { module, language, t, password, showPassword, busy, canSubmit, assessment } = props;
+  const content = primaryContent(module, language, t);
+  const Icon = busy ? RefreshCw : content.icon;
+  const fieldId = 'module-password';
+  return (
+    <div className="flex flex-1 flex-col justify-between gap-5">
+      <div>
+        <div>
+          <label
+            htmlFor={fieldId}
+            className="mb-2 block font-display text-[10px] font-bold text-cyan-400 uppercase glow-text-cyan"
+          >
+            {t.passwordLabel}
+          </label>
+          <div className="relative">
+            <input
+              id={fieldId}
+              type={showPassword ? 'text' : 'password'}
+              value={password}
+              onChange={(e) => props.onPasswordChange(e.currentTarget.value)}
+              placeholder={t.passwordPlace}
+              autoComplete="off"
+              autoCapitalize="off"
+              autoCorrect="off"
+              spellCheck={false}
+              className="w-full rounded-lg border border-white/10 bg-slate-950/80 py-3 pr-10 pl-3 font-mono text-sm text-slate-100 shadow-inner transition focus:border-cyan-500/50 focus:ring-1 focus:ring-cyan-500/30 focus:outline-none"
+            />
+            <button
+              type="button"
+              onClick={props.onToggleShow}
+              aria-label={
+                showPassword
+                  ? pick(language, 'Hide password', 'Ocultar contraseña')
+                  : pick(language, 'Show password', 'Mostrar contraseña')
+              }
+              aria-controls={fieldId}
+              className="absolute top-3.5 right-3 text-slate-500 transition-colors hover:text-slate-300"
+            >
+              {showPassword ? (
+                <EyeOff size={16} aria-hidden="true" />
+              ) : (
+                <Eye size={16} aria-hidden="true" />
+              )}
+            </button>
+          </div>
+          {assessment && password !== '' && <StrengthBox assessment={assessment} t={t} />}
+          {props.onGenerate && (
+            <button
+              type="button"
+              onClick={props.onGenerate}
+              className="mt-2 flex w-full items-center justify-center gap-1.5 rounded-lg border border-white/10 bg-slate-900 py-2 font-display text-xs font-bold text-slate-300 transition-colors hover:bg-slate-800"
+            >
+              <RefreshCw size={12} aria-hidden="true" className="text-slate-500" />
+              {pick(language, 'GENERATE PASSWORD', 'GENERAR CONTRASEÑA')}
+            </button>
+          )}
+        </div>
+        <button
+          type="button"
+          onClick={props.onSubmit}
+          disabled={!canSubmit}
+          aria-busy={busy}
+          className="mt-2 flex w-full items-center justify-center gap-2 rounded-xl bg-cyan-500 py-3 font-display text-sm font-bold tracking-widest text-slate-950 shadow-lg shadow-cyan-500/10 transition-all active:enabled:scale-[0.98] disabled:opacity-40 enabled:hover:bg-cyan-400 enabled:hover:shadow-cyan-400/35"
+        >
+          <Icon size={16} aria-hidden="true" className={busy ? 'animate-spin' : undefined} />
+          {busy ? content.busy : content.idle}
+        </button>
+      </div>
+      <PrivacyBox language={language} />
+    </div>
+  );
+}
+
+function PrivacyBox({ language }: { language: Language }) {
+  return (
+    <div className="rounded-xl border border-dashed border-white/5 bg-slate-950/60 p-3 text-center text-[10px] leading-relaxed text-slate-400 shadow-inner">
+      <Shield size={16} aria-hidden="true" className="mx-auto mb-1.5 text-cyan-400" />
+      <p className="font-display font-bold tracking-wide text-slate-200">
+        {pick(language, '100% PRIVACY GUARANTEED', '100% PRIVACIDAD GARANTIZADA')}
+      </p>
+      <p className="text-slate-500">
+        {pick(
+          language,
+          'No data or password is sent to any internet servers.',
+          'Ningún dato o contraseña es enviado a servidores de internet.',
+        )}
+      </p>
+    </div>
+  );
+}

@@ -1,0 +1,107 @@
+import { CircleCheck, CircleX, Lock, Shield } from 'lucide-react';
+import type { SecurityStatus, TextCatalogue } from '../state/types';
+import { languageOf, pick } from './inline';
+
+export interface StatusMonitorProps {
+  securityStatus: SecurityStatus;
+  statusMessage: string;
+  t: TextCatalogue;
+}
+
+interface StatusLook {
+  disc: string;
+  halo: string;
+  badge: string;
+  en: string;
+  es: string;
+}
+
+const LOOKS: Record<SecurityStatus, StatusLook> = {
+  secure: {
+    disc: 'bg-cyan-950/40 border-cyan-400 text-cyan-400',
+    halo: 'bg-cyan-500',
+    badge: 'bg-cyan-950/40 text-cyan-400 border-cyan-500/20 glow-text-cyan',
+    en: 'Secure Encryption',
+    es: 'Cifrado Seguro',
+  },
+  error: {
+    disc: 'bg-rose-950/40 border-rose-400 text-rose-400',
+    halo: 'bg-rose-500',
+    badge: 'bg-rose-950/40 text-rose-400 border-rose-500/20',
+    en: 'Operational Error',
+    es: 'Error Operativo',
+  },
+  idle: {
+    disc: 'bg-slate-900 border-white/10 text-slate-400',
+    halo: 'bg-cyan-500',
+    badge: 'bg-slate-900 text-slate-400 border-white/5',
+    en: 'Idle',
+    es: 'Inactivo',
+  },
+};
+
+// Disc and halo colours fade to the new status; the icon, badge and sentence change at once.
+const COLOUR_FADE = 'transition-colors duration-500 ease-[cubic-bezier(0.4,0,0.2,1)]';
+
+export function StatusMonitor({ securityStatus, statusMessage, t }: StatusMonitorProps) {
+  const language = languageOf(t);
+  const look = LOOKS[securityStatus];
+  return (
+    <section
+      aria-labelledby="status-monitor-title"
+      className="cyber-panel flex h-full flex-col justify-between rounded-2xl p-5"
+    >
+      <div>
+        <h2
+          id="status-monitor-title"
+          className="mb-4 flex items-center gap-1.5 font-display text-xs font-bold tracking-wide text-cyan-400 uppercase glow-text-cyan"
+        >
+          <Shield size={16} aria-hidden="true" className="shrink-0" />
+          {t.statusMonitor}
+        </h2>
+        <div className="flex flex-col items-center py-2">
+          <div className="relative h-12 w-12">
+            <div
+              aria-hidden="true"
+              className={`absolute -inset-1.5 animate-halo rounded-full blur-md ${look.halo} ${COLOUR_FADE}`}
+            />
+            <div
+              aria-hidden="true"
+              className={`relative flex h-12 w-12 items-center justify-center rounded-full border-2 ${look.disc} ${COLOUR_FADE}`}
+            >
+              {securityStatus === 'secure' && <CircleCheck size={24} />}
+              {securityStatus === 'error' && <CircleX size={24} />}
+              {securityStatus === 'idle' && <Lock size={20} className="animate-bounce" />}
+            </div>
+          </div>
+          <p
+            className={`mt-3 rounded-full border px-2.5 py-0.5 font-display text-[9px] font-bold tracking-wide uppercase ${look.badge}`}
+          >
+            {pick(language, look.en, look.es)}
+          </p>
+          {/* Announced politely whenever the workspace changes it. */}
+          <p
+            aria-live="polite"
+            className="mt-2.5 px-2 text-center text-xs leading-snug font-semibold text-slate-200"
+          >
+            {statusMessage}
+          </p>
+        </div>
+      </div>
+      <dl className="mt-4 flex flex-col gap-1.5 border-t border-white/5 pt-3 font-mono text-[10px] text-slate-500">
+        <div className="flex justify-between gap-2">
+          <dt>{pick(language, 'Hardware acceleration:', 'Aceleración de hardware:')}</dt>
+          <dd className="text-right font-bold text-cyan-400">
+            {pick(language, 'Enabled (SubtleCrypto)', 'Activada (SubtleCrypto)')}
+          </dd>
+        </div>
+        <div className="flex justify-between gap-2">
+          <dt>{pick(language, 'Memory sandbox:', 'Sandbox de memoria:')}</dt>
+          <dd className="text-right font-bold text-cyan-400">
+            {pick(language, 'Secure / Isolated', 'Segura / Aislada')}
+          </dd>
+        </div>
+      </dl>
+    </section>
+  );
+}
