@@ -1,0 +1,2 @@
+export { AuditPage, type AuditPageProps } from './AuditPage';
+export { AuditSideColumn, type AuditSideColumnProps } from './AuditSideColumn';

@@ -1,0 +1,2 @@
+export { FileEncryptPanel, type FileEncryptPanelProps } from './FileEncryptPanel';
+export { FileDecryptPanel, type FileDecryptPanelProps } from './FileDecryptPanel';
