@@ -75,10 +75,7 @@ export function AuditPage({ t }: AuditPageProps) {
         />
       </div>
 
-      <aside
-        aria-label={x.adviceHeading}
-        className="flex gap-3 rounded-xl border border-purple-500/20 bg-purple-950/20 p-4 glow-purple"
-      >
+      <div className="flex gap-3 rounded-xl border border-purple-500/20 bg-purple-950/20 p-4 glow-purple">
         <Info size={20} className="mt-0.5 shrink-0 text-purple-400" aria-hidden="true" />
         <div>
           <h4 className="font-display text-xs font-bold text-purple-300">{x.adviceHeading}</h4>
@@ -86,7 +83,7 @@ export function AuditPage({ t }: AuditPageProps) {
             {x.adviceText}
           </p>
         </div>
-      </aside>
+      </div>
     </div>
   );
 }
