@@ -1,0 +1,114 @@
+// What the window program adds around the page: its window, the clipboard, downloads, and a
+// page that cannot be navigated away. Downloads are checked in both targets.
+
+import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { openApp, target, type AppSession } from '../lib/session.ts';
+import { waitFor } from '../lib/webdriver.ts';
+import { readClipboard, windowNames } from '../lib/x11.ts';
+
+// Starts a download of `text` under `name` the way the page saves files (a link to a blob).
+const DOWNLOAD = `(name, text) => {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+  a.download = name;
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+}`;
+
+describe('window program', () => {
+  let app: AppSession;
+  beforeAll(async () => {
+    app = await openApp();
+  });
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it.runIf(target === 'webkit')('opens one window titled "Helion Shield"', async () => {
+    const names = await windowNames(app.display!);
+    expect(names.filter((n) => n === 'Helion Shield')).toHaveLength(1);
+  });
+
+  it.runIf(target === 'webkit')('lets a click write to the system clipboard', async () => {
+    await app.driver.execute(
+      `const b = document.createElement('button');
+       b.id = 'hs-copy-probe'; b.textContent = 'copy';
+       b.onclick = () => navigator.clipboard.writeText('Helion clipboard ✓').then(
+         () => (b.dataset.done = 'yes'), (e) => (b.dataset.done = String(e)));
+       document.body.appendChild(b);`,
+    );
+    const button = await app.driver.find('#hs-copy-probe');
+    await app.driver.click(button);
+    expect(await waitFor(() => app.driver.attribute(button, 'data-done'))).toBe('yes');
+    expect(await readClipboard(app.display!)).toBe('Helion clipboard ✓');
+  });
+
+  it('saves downloads in the Downloads folder under a safe name, never overwriting', async () => {
+    writeFileSync(join(app.downloads, 'report.txt'), 'already here');
+    await app.driver.execute(
+      `(${DOWNLOAD})(arguments[0], arguments[1])`,
+      '../../report.txt',
+      'first',
+    );
+    await app.driver.execute(`(${DOWNLOAD})(arguments[0], arguments[1])`, 'report.txt', 'second');
+    const expected = {
+      'report.txt': 'already here',
+      'report (1).txt': 'first',
+      'report (2).txt': 'second',
+    };
+    await waitFor(
+      () =>
+        Object.entries(expected).every(
+          ([name, text]) =>
+            existsSync(join(app.downloads, name)) &&
+            readFileSync(join(app.downloads, name), 'utf8') === text,
+        ),
+      {
+        timeout: 20_000,
+        what: `downloads in ${app.downloads}: ${readdirSync(app.downloads).join(', ')}`,
+      },
+    ).catch((e) => {
+      throw new Error(`${String(e)}; found ${readdirSync(app.downloads).join(', ')}`);
+    });
+    // Nothing was written outside the folder or beside the expected files.
+    expect(
+      readdirSync(app.downloads)
+        .filter((n) => !n.endsWith('.crdownload'))
+        .sort(),
+    ).toEqual(Object.keys(expected).sort());
+  });
+
+  it.runIf(target === 'webkit')('never leaves the page', async () => {
+    await app.driver.execute(`window.__hsMarker = 'still here';`);
+    await app.driver.execute(
+      `const a = document.createElement('a'); a.href = 'https://example.invalid/'; a.id = 'hs-out';
+       a.textContent = 'out'; document.body.appendChild(a);`,
+    );
+    await app.driver.click(await app.driver.find('#hs-out'));
+    await app.driver.execute(
+      `window.open('https://example.invalid/popup'); location.href = '/other';`,
+    );
+    await app.driver.execute(`location.reload();`).catch(() => undefined);
+    await new Promise((r) => setTimeout(r, 1500));
+    expect(await app.driver.execute<string>(`return window.__hsMarker;`)).toBe('still here');
+    expect(await app.driver.url()).toBe(`${app.origin}/index.html`);
+  });
+});
+
+describe.runIf(target === 'webkit')('end of a WebDriver session', () => {
+  it('closes the window', async () => {
+    const app = await openApp();
+    try {
+      expect(await windowNames(app.display!)).toContain('Helion Shield');
+      await app.driver.delete();
+      await waitFor(async () => !(await windowNames(app.display!)).includes('Helion Shield'), {
+        what: 'the window to close',
+      });
+    } finally {
+      await app.close();
+    }
+  });
+});

@@ -1,0 +1,61 @@
+#include "app/settings.h"
+
+#include <charconv>
+
+#include "app/window_icon.h"
+
+namespace hs::app {
+
+std::optional<Version> parse_version(std::string_view text) {
+  int parts[3] = {};
+  const char* p = text.data();
+  const char* const end = text.data() + text.size();
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (p == end || *p != '.') return std::nullopt;
+      ++p;
+    }
+    const auto [next, ec] = std::from_chars(p, end, parts[i]);
+    if (ec != std::errc() || next == p || parts[i] < 0) return std::nullopt;
+    p = next;
+  }
+  if (p != end) return std::nullopt;
+  return Version{parts[0], parts[1], parts[2]};
+}
+
+std::variant<AppSettings, std::string> build_app_settings() {
+  AppSettings settings;
+  settings.product_name = "HelionShield";
+  const auto version = parse_version("0.1.0");
+  if (!version) return std::string("the version is not a semantic version");
+  settings.version = *version;
+  settings.identifier = "io.helionshield.helionshield";
+
+  WindowSettings main;
+  main.label = "main";
+  main.title = "Helion Shield";
+  main.page = "index.html";
+  main.width = 1100;
+  main.height = 720;
+  main.maximized = true;
+  settings.windows.push_back(main);
+
+  settings.page_set = page::embedded_page_set();
+  if (!page::find_page_file(settings.page_set, "/" + main.page)) {
+    return "the page set holds no " + main.page;
+  }
+
+  settings.icon_size = kWindowIconSize;
+  settings.window_icon_rgba = window_icon_rgba();
+  if (settings.window_icon_rgba.size() !=
+      static_cast<std::size_t>(kWindowIconSize * kWindowIconSize * 4)) {
+    return std::string("the window icon is not a 32 x 32 RGBA image");
+  }
+
+#ifdef HS_DEV_SERVER
+  settings.dev_page_url = "http://127.0.0.1:3000/";
+#endif
+  return settings;
+}
+
+}  // namespace hs::app

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "page/page_set.h"
+
+namespace hs::app {
+
+struct Version {
+  int major = 0;
+  int minor = 0;
+  int patch = 0;
+};
+
+// The one window record. Sizes are logical pixels.
+struct WindowSettings {
+  std::string label;
+  std::string title;
+  std::string page;  // entry document of the page set
+  int width = 0;     // size when restored from maximized
+  int height = 0;
+  bool maximized = false;
+  bool resizable = true;
+  bool decorations = true;
+  bool focus = true;
+  bool zoom_shortcuts = false;
+  bool scripts = true;
+};
+
+// Built once at start, handed to the window shell, never changed afterwards.
+struct AppSettings {
+  std::string product_name;
+  Version version;
+  std::string identifier;  // reverse-domain, last label "helionshield"
+  std::vector<WindowSettings> windows;
+  std::span<const page::PageFile> page_set;
+  std::span<const std::uint8_t> window_icon_rgba;  // icon_size² pixels, 8-bit RGBA
+  int icon_size = 0;
+  // Set only in development builds: the page comes from the Vite dev server instead.
+  std::optional<std::string> dev_page_url;
+};
+
+// Parses "MAJOR.MINOR.PATCH".
+std::optional<Version> parse_version(std::string_view text);
+
+// Builds the compiled-in settings; the error text says what is missing.
+std::variant<AppSettings, std::string> build_app_settings();
+
+}  // namespace hs::app

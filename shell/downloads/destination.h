@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace hs::downloads {
+
+// Claims a new, empty file in `folder` for a download the page suggested as `suggested`: its
+// safe base name, or the first free "name (n).ext". The file is created exclusively, so an
+// existing file is never replaced, even by two downloads racing for the same name.
+// Returns nothing when the folder cannot take a new file.
+std::optional<std::filesystem::path> claim_destination(const std::filesystem::path& folder,
+                                                       std::string_view suggested);
+
+}  // namespace hs::downloads

@@ -1,0 +1,116 @@
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "linux/webkit_parts.h"
+
+namespace hs::linux_shell {
+namespace {
+
+struct Guard {
+  std::string origin;  // "scheme://host[:port]"
+  bool page_loaded = false;
+};
+
+bool on_origin(std::string_view uri, std::string_view origin) {
+  return uri.starts_with(origin) && (uri.size() == origin.size() || uri[origin.size()] == '/');
+}
+
+std::string_view without_fragment(std::string_view uri) { return uri.substr(0, uri.find('#')); }
+
+// The page saves files through links to blob: (or data:) addresses; they must never replace it.
+bool is_download_address(std::string_view uri) {
+  return uri.starts_with("blob:") || uri.starts_with("data:");
+}
+
+gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                       WebKitPolicyDecisionType type, gpointer data) {
+  auto* guard = static_cast<Guard*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // WebKit's own handling
+
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const std::string_view uri =
+      webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+
+  if (is_download_address(uri)) {
+    webkit_policy_decision_download(decision);
+    return TRUE;
+  }
+  const char* current = webkit_web_view_get_uri(view);
+  const bool first_load = !guard->page_loaded && on_origin(uri, guard->origin);
+  const bool same_document =
+      guard->page_loaded && current != nullptr &&
+      webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_RELOAD &&
+      without_fragment(uri) == without_fragment(current) && uri.find('#') != std::string_view::npos;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && (first_load || same_document)) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+  }
+  return TRUE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<Guard*>(data)->page_loaded = true;
+}
+
+bool is_text_editing(WebKitContextMenuAction action) {
+  static constexpr std::array kEditing = {
+      WEBKIT_CONTEXT_MENU_ACTION_COPY,
+      WEBKIT_CONTEXT_MENU_ACTION_CUT,
+      WEBKIT_CONTEXT_MENU_ACTION_PASTE,
+      WEBKIT_CONTEXT_MENU_ACTION_DELETE,
+      WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL,
+      WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS,
+      WEBKIT_CONTEXT_MENU_ACTION_UNICODE,
+      WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS,
+      WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND,
+      WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING,
+      WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING,
+      WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR,
+      WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT,
+      WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI,
+  };
+  return std::find(kEditing.begin(), kEditing.end(), action) != kEditing.end();
+}
+
+// Drops navigation items (back, reload, open link, inspect, ...) and the separators left hanging.
+gboolean filter_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                             WebKitHitTestResult*, gpointer) {
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  bool after_separator = true;
+  for (GList* l = items; l != nullptr; l = l->next) {
+    auto* item = static_cast<WebKitContextMenuItem*>(l->data);
+    const bool separator = webkit_context_menu_item_is_separator(item);
+    const bool keep = separator ? !after_separator
+                                : is_text_editing(webkit_context_menu_item_get_stock_action(item));
+    if (!keep) webkit_context_menu_remove(menu, item);
+    if (keep) after_separator = separator;
+  }
+  g_list_free(items);
+  if (GList* last = g_list_last(webkit_context_menu_get_items(menu));
+      last &&
+      webkit_context_menu_item_is_separator(static_cast<WebKitContextMenuItem*>(last->data))) {
+    webkit_context_menu_remove(menu, static_cast<WebKitContextMenuItem*>(last->data));
+  }
+  return webkit_context_menu_get_n_items(menu) == 0;  // TRUE: show no menu at all
+}
+
+}  // namespace
+
+void guard_navigation(WebKitWebView* view, std::string origin) {
+  auto* guard = new Guard{std::move(origin)};
+  g_object_set_data_full(G_OBJECT(view), "hs-navigation-guard", guard,
+                         [](gpointer data) { delete static_cast<Guard*>(data); });
+  g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), guard);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), guard);
+  g_signal_connect(view, "context-menu", G_CALLBACK(filter_context_menu), nullptr);
+  // A request for a new window gets none.
+  g_signal_connect(
+      view, "create",
+      G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*) -> GtkWidget* { return nullptr; }),
+      nullptr);
+}
+
+}  // namespace hs::linux_shell

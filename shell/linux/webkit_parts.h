@@ -1,0 +1,28 @@
+#pragma once
+
+// The pieces the GTK backend attaches to its web context and web view.
+
+#include <webkit2/webkit2.h>
+
+#include <span>
+#include <string>
+
+#include "page/page_set.h"
+
+namespace hs::linux_shell {
+
+// Answers "helion://app/..." from the page set; the origin is secure and CORS-enabled.
+void register_page_scheme(WebKitWebContext* context, std::span<const page::PageFile> page_set);
+
+// Keeps the view on `origin`: only the first load of the page and same-document moves are
+// allowed; blob:/data: links become downloads; new windows and other addresses are refused.
+// The context menu keeps text-editing actions only.
+void guard_navigation(WebKitWebView* view, std::string origin);
+
+// Saves every download into the user's Downloads folder under a safe, unused name.
+void save_downloads_to_user_folder(WebKitWebContext* context);
+
+// Shows the platform's file chooser, always with an "All files" filter besides the page's own.
+void use_file_chooser_with_all_files(WebKitWebView* view);
+
+}  // namespace hs::linux_shell

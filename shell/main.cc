@@ -1,0 +1,33 @@
+// HelionShield: one window whose web view shows the interface page compiled into this program.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app/settings_thread.h"
+#include "platform/window_shell.h"
+
+namespace {
+
+// Every start-up failure ends the process with this status.
+constexpr int kStartupFailure = 101;
+
+int fail(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return kStartupFailure;
+}
+
+}  // namespace
+
+int main() {
+  const auto shell = hs::platform::make_window_shell();
+  shell->set_setup([] { return std::optional<std::string>(); });
+
+  auto settings = hs::app::build_settings_on_thread();
+  if (const auto* error = std::get_if<std::string>(&settings)) return fail(*error);
+
+  if (const auto error = shell->run(std::get<hs::app::AppSettings>(settings))) {
+    return fail("error while running the application: " + *error);
+  }
+  return 0;
+}

@@ -1,0 +1,44 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "app/settings_thread.h"
+
+namespace hs::app {
+namespace {
+
+TEST(AppSettings, AreTheCompiledInRecord) {
+  auto built = build_settings_on_thread();
+  ASSERT_TRUE(std::holds_alternative<AppSettings>(built)) << std::get<std::string>(built);
+  const AppSettings& s = std::get<AppSettings>(built);
+  EXPECT_EQ(s.product_name, "HelionShield");
+  EXPECT_EQ(s.version.major, 0);
+  EXPECT_EQ(s.version.minor, 1);
+  EXPECT_EQ(s.version.patch, 0);
+  EXPECT_TRUE(s.identifier.ends_with(".helionshield"));
+  ASSERT_EQ(s.windows.size(), 1u);
+  const WindowSettings& w = s.windows[0];
+  EXPECT_EQ(w.label, "main");
+  EXPECT_EQ(w.title, "Helion Shield");
+  EXPECT_EQ(w.page, "index.html");
+  EXPECT_EQ(w.width, 1100);
+  EXPECT_EQ(w.height, 720);
+  EXPECT_TRUE(w.maximized && w.resizable && w.decorations && w.focus && w.scripts);
+  EXPECT_FALSE(w.zoom_shortcuts);
+  EXPECT_EQ(s.icon_size, 32);
+  EXPECT_EQ(s.window_icon_rgba.size(), 4096u);
+  EXPECT_FALSE(s.dev_page_url.has_value());  // a released build never uses the dev server
+}
+
+TEST(ParseVersion, AcceptsOnlyThreeNumbers) {
+  const auto v = parse_version("12.0.345");
+  ASSERT_TRUE(v.has_value());
+  EXPECT_EQ(v->major, 12);
+  EXPECT_EQ(v->patch, 345);
+  for (const char* bad : {"", "0.1", "0.1.0.0", "0.1.x", "a.b.c", "0..1", "0.1.0-rc1", "-1.0.0"}) {
+    EXPECT_FALSE(parse_version(bad).has_value()) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace hs::app
