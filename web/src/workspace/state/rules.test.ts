@@ -187,6 +187,20 @@ describe('downloads and the notice', () => {
     ws.actions.triggerBlobDownload(new Blob([]), 'x.txt');
     expect(ws.state.notice?.message).toBe('Descarga iniciada: x.txt');
   });
+
+  it('a notice is a success unless told otherwise, and each call has its own 4000 ms', () => {
+    const ws = setup();
+    ws.actions.showNotice('first');
+    expect(ws.state.notice).toEqual({ message: 'first', type: 'success' });
+    vi.advanceTimersByTime(3999);
+    ws.actions.showNotice('second', 'info');
+    vi.advanceTimersByTime(1);
+    expect(ws.state.notice).toBeNull();
+    ws.actions.showNotice('third');
+    vi.advanceTimersByTime(3999);
+    // The timer of "second" fires now and clears "third" early.
+    expect(ws.state.notice).toBeNull();
+  });
 });
 
 describe('language', () => {
