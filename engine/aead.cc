@@ -94,11 +94,16 @@ Result<SecureBytes> softGcm(const Key& key, ByteView iv, ByteView in, bool encry
   const Block h = load(hBytes);
   OPENSSL_cleanse(hBytes, sizeof hBytes);
 
-  Ghash ivHash(h);
-  ivHash.absorb(iv);
-  ivHash.absorbLengths(0, iv.size());
-  std::uint8_t j0[16];
-  store(ivHash.value(), j0);
+  std::uint8_t j0[16] = {};
+  if (iv.size() == 12) {
+    std::copy(iv.begin(), iv.end(), j0);
+    j0[15] = 1;
+  } else {
+    Ghash ivHash(h);
+    ivHash.absorb(iv);
+    ivHash.absorbLengths(0, iv.size());
+    store(ivHash.value(), j0);
+  }
 
   // Counter blocks inc32(J0), inc32^2(J0), ...: only the low 32 bits count up and wrap.
   const std::size_t blocks = (in.size() + 15) / 16;

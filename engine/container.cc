@@ -222,6 +222,12 @@ Result<FileInfo> decryptFileStream(Reader& in, std::string_view password, Writer
   return sink.finish();
 }
 
+Result<FileInfo> readInnerRecord(ByteView record, Writer& contents) {
+  RecordSink sink(contents);
+  if (auto r = sink.take(record); !r) return std::move(r).takeError();
+  return sink.finish();
+}
+
 Result<Bytes> encryptFile(const FileInfo& info, ByteView contents, std::string_view password) {
   Bytes out;
   out.reserve(kHeaderSize + 4 + 256 + contents.size() + kTagSize);

@@ -71,6 +71,11 @@ Result<void> encryptFileStreamWith(const FileInfo& info, Reader& contents, Write
 // success).
 Result<FileInfo> decryptFileStream(Reader& in, std::string_view password, Writer& contents);
 
+// Reads a decrypted inner record (length, metadata, contents), writing the contents to
+// `contents`. The streaming decryption feeds the same reader chunk by chunk; this form exists
+// for tests and fuzzing.
+Result<FileInfo> readInnerRecord(ByteView record, Writer& contents);
+
 // Whole-buffer forms.
 struct DecryptedFile {
   FileInfo info;

@@ -12,6 +12,10 @@
 namespace hshield {
 
 Result<Key> deriveKey(std::string_view password, ByteView salt, std::uint32_t iterations) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // Fuzzing builds only: one round keeps the parsers behind the derivation reachable at speed.
+  iterations = 1;
+#endif
   ssl::Kdf kdf(EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_PBKDF2, nullptr));
   if (!kdf) return fail(msg::kCryptoFailed);
   ssl::KdfCtx ctx(EVP_KDF_CTX_new(kdf.get()));

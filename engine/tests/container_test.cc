@@ -1,0 +1,191 @@
+// The container: streaming round trips at chunk boundaries, byte equality with sealing the inner
+// record in one piece, and damage of every kind failing with the right message.
+#include "engine/container.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/aead.h"
+#include "engine/kdf.h"
+#include "engine/messages.h"
+
+namespace hshield {
+namespace {
+
+constexpr std::string_view kPassword = "correct horse 7!";
+
+Header fixedHeader() {
+  Header h;
+  std::fill(h.salt.begin(), h.salt.end(), 0x11);
+  std::fill(h.iv.begin(), h.iv.end(), 0x22);
+  return h;
+}
+
+Bytes pattern(std::size_t n) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
+  return b;
+}
+
+// Hands out data in small pieces of varying size, as pipes do.
+class TricklingReader final : public Reader {
+ public:
+  explicit TricklingReader(ByteView data) : data_(data) {}
+  Result<std::size_t> read(std::span<std::uint8_t> buf) override {
+    const std::size_t n = std::min({buf.size(), data_.size(), 1 + (calls_++ * 7919) % 70000});
+    std::copy_n(data_.begin(), n, buf.begin());
+    data_ = data_.subspan(n);
+    return n;
+  }
+
+ private:
+  ByteView data_;
+  std::size_t calls_ = 0;
+};
+
+Bytes sealStreaming(const FileInfo& info, ByteView contents) {
+  Bytes out;
+  TricklingReader reader(contents);
+  BufferWriter<Bytes> writer(out);
+  auto r = encryptFileStreamWith(info, reader, writer, kPassword, fixedHeader());
+  EXPECT_TRUE(r.ok()) << r.error();
+  return out;
+}
+
+// The container as the format describes it: the whole inner record sealed in one piece.
+Bytes sealInOnePiece(const FileInfo& info, ByteView contents) {
+  const std::string meta = writeMetadata(info.name, info.type);
+  Bytes record = {0, 0, static_cast<std::uint8_t>(meta.size() >> 8),
+                  static_cast<std::uint8_t>(meta.size())};
+  record.insert(record.end(), meta.begin(), meta.end());
+  record.insert(record.end(), contents.begin(), contents.end());
+  const Header h = fixedHeader();
+  auto key = deriveKey(kPassword, h.salt);
+  auto body = gcmSeal(*key, h.iv, record);
+  Bytes out(kSignature.begin(), kSignature.end());
+  out.push_back(1);
+  out.insert(out.end(), h.salt.begin(), h.salt.end());
+  out.insert(out.end(), h.iv.begin(), h.iv.end());
+  out.insert(out.end(), body->begin(), body->end());
+  return out;
+}
+
+TEST(Container, StreamingGivesTheOnePieceBytesAndRoundTrips) {
+  const FileInfo info{"r\xC3\xA9sum\xC3\xA9 \"1\"\\\t.pdf", ""};
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kChunkSize - 1, kChunkSize,
+                                 kChunkSize + 17, 3 * kChunkSize + 5}) {
+    SCOPED_TRACE(size);
+    const Bytes contents = pattern(size);
+    const Bytes container = sealStreaming(info, contents);
+    EXPECT_EQ(container, sealInOnePiece(info, contents));
+    EXPECT_EQ(container.size(), 61 + writeMetadata(info.name, info.type).size() + size);
+
+    SecureBytes restored;
+    TricklingReader reader(container);
+    BufferWriter<SecureBytes> writer(restored);
+    auto got = decryptFileStream(reader, kPassword, writer);
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_EQ(got->name, info.name);
+    EXPECT_EQ(got->type, kDefaultType);
+    EXPECT_TRUE(std::equal(restored.begin(), restored.end(), contents.begin(), contents.end()));
+  }
+}
+
+TEST(Container, SealingTwiceDiffersFromByteThirteen) {
+  auto a = encryptFile({"a.txt", "text/plain"}, asBytes("same"), kPassword);
+  auto b = encryptFile({"a.txt", "text/plain"}, asBytes("same"), kPassword);
+  ASSERT_TRUE(a.ok() && b.ok());
+  EXPECT_TRUE(std::equal(a->begin(), a->begin() + 13, b->begin()));
+  EXPECT_FALSE(std::equal(a->begin() + 13, a->begin() + 29, b->begin() + 13));
+  EXPECT_FALSE(std::equal(a->begin() + 29, a->begin() + 41, b->begin() + 29));
+}
+
+TEST(Container, EveryFlippedByteFails) {
+  const Bytes good = sealStreaming({"f.bin", "application/x-test"}, pattern(40));
+  for (std::size_t i = 0; i < good.size(); ++i) {
+    Bytes bad = good;
+    bad[i] ^= static_cast<std::uint8_t>(1u << (i % 8));
+    const auto got = decryptFile(bad, kPassword);
+    ASSERT_FALSE(got.ok()) << "byte " << i;
+    const std::string expected =
+        i < 12    ? msg::kFileBadSignature
+        : i == 12 ? std::string(msg::kFileUnsupportedVersionPrefix) + std::to_string(bad[12])
+                  : msg::kFileDecryptFailed;
+    EXPECT_EQ(got.error(), expected) << "byte " << i;
+  }
+}
+
+TEST(Container, EveryTruncationAndAnExtensionFail) {
+  const Bytes good = sealStreaming({"f.bin", ""}, pattern(24));
+  for (std::size_t len = 0; len < good.size(); ++len) {
+    const auto got = decryptFile(ByteView(good).first(len), kPassword);
+    ASSERT_FALSE(got.ok()) << "length " << len;
+    EXPECT_EQ(got.error(), len < kHeaderSize ? msg::kFileTooSmall : msg::kFileDecryptFailed)
+        << "length " << len;
+  }
+  Bytes longer = good;
+  longer.push_back(0);
+  EXPECT_EQ(decryptFile(longer, kPassword).error(), msg::kFileDecryptFailed);
+  EXPECT_EQ(decryptFile(good, "wrong").error(), msg::kFileDecryptFailed);
+}
+
+// Inner records no encryptFile writes, sealed with the right password.
+Bytes sealRecord(const Bytes& record) {
+  const Header h = fixedHeader();
+  auto key = deriveKey(kPassword, h.salt);
+  auto body = gcmSeal(*key, h.iv, record);
+  Bytes out(kSignature.begin(), kSignature.end());
+  out.push_back(1);
+  out.insert(out.end(), h.salt.begin(), h.salt.end());
+  out.insert(out.end(), h.iv.begin(), h.iv.end());
+  out.insert(out.end(), body->begin(), body->end());
+  return out;
+}
+
+Bytes record(std::string_view meta, std::uint32_t n, std::string_view contents = "") {
+  Bytes r = {static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+             static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+  r.insert(r.end(), meta.begin(), meta.end());
+  r.insert(r.end(), contents.begin(), contents.end());
+  return r;
+}
+
+Bytes record(std::string_view meta) {
+  return record(meta, static_cast<std::uint32_t>(meta.size()), "data");
+}
+
+TEST(Container, InnerRecordsThatCannotBeRead) {
+  const Bytes cases[] = {
+      {},
+      {0, 0, 0},
+      record("{}", 3),  // metadata longer than the record
+      record("null"),
+      record("[]"),
+      record("\"name\""),
+      record("{\"name\":\"a\"}"),             // no type
+      record("{\"name\":1,\"type\":\"t\"}"),  // name not a string
+      record("{\"name\":\"a\",\"type\":null}"),
+      record("{\"name\":\"a\",\"type\":\"t\""),  // cut short
+      record("", kMaxMetadata + 1),
+  };
+  for (const Bytes& r : cases) {
+    SCOPED_TRACE(::testing::PrintToString(r));
+    EXPECT_EQ(decryptFile(sealRecord(r), kPassword).error(), msg::kFileDecryptFailed);
+  }
+}
+
+TEST(Container, MetadataIsDecodedLikeThePageDecodesIt) {
+  // A byte-order mark, a lone surrogate escape and an ill-formed byte in the name.
+  auto got = decryptFile(
+      sealRecord(record("\xEF\xBB\xBF{\"type\":\"t\",\"name\":\"a\\udc00b\xFF\"}")), kPassword);
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(got->info.name,
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
+  EXPECT_EQ(got->info.type, "t");
+  EXPECT_EQ(std::string(got->contents.begin(), got->contents.end()), "data");
+}
+
+}  // namespace
+}  // namespace hshield
