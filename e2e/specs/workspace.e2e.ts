@@ -1,0 +1,336 @@
+// The workspace as people use it: a text encrypted, copied through the system clipboard and
+// decrypted in the other module; a wrong password; a generated password; the Spanish interface;
+// the narrow arrangement; accessibility of every module in both languages; and the screenshots
+// in docs/.
+
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { runAxe } from '../lib/axe.ts';
+import { openApp, target, type AppSession } from '../lib/session.ts';
+import { waitFor, type ElementRef, type WebDriverSession } from '../lib/webdriver.ts';
+import { readClipboard } from '../lib/x11.ts';
+
+const SCREENSHOTS = fileURLToPath(new URL('../../docs/screenshots/', import.meta.url));
+
+const PLAINTEXT = 'Meet at dawn — señal «verde» 🌅\n  second line, indented';
+const PASSWORD = 'Correct horse 7!';
+const NOTE = 'Vault rotation, week 51:\n  north door 4471\n  south door 9036';
+const MODULES = [
+  'Encrypt Text',
+  'Decrypt Text',
+  'Encrypt File',
+  'Decrypt File',
+  'Cryptographic Audit',
+];
+const MODULES_ES = [
+  'Cifrar Texto',
+  'Descifrar Texto',
+  'Cifrar Archivo',
+  'Descifrar Archivo',
+  'Auditoría Criptográfica',
+];
+
+// WebDriver key codes.
+const CONTROL = '\uE009';
+const BACKSPACE = '\uE003';
+
+// The session's own commands that the shared client does not wrap (window size).
+function command<T>(driver: WebDriverSession, method: string, path: string, body?: unknown) {
+  return (driver as unknown as { cmd(m: string, p: string, b?: unknown): Promise<T> }).cmd(
+    method,
+    path,
+    body,
+  );
+}
+
+async function setWindowSize(driver: WebDriverSession, width: number, height: number) {
+  await command(driver, 'POST', '/window/rect', { width, height });
+  await waitFor(
+    () =>
+      driver.execute<boolean>(
+        'return window.outerWidth === arguments[0] && window.innerWidth === arguments[0];',
+        width,
+        height,
+      ),
+    { what: `a window of ${width} x ${height}` },
+  );
+}
+
+/** A button, found by its text content (as stored, before any upper-casing) inside `scope`. */
+async function button(driver: WebDriverSession, text: string, scope = 'body'): Promise<ElementRef> {
+  const found = await waitFor(
+    () =>
+      driver.execute<ElementRef | null>(
+        `return [...document.querySelector(arguments[1]).querySelectorAll('button')]
+           .find((b) => b.textContent.trim() === arguments[0]) ?? null;`,
+        text,
+        scope,
+      ),
+    { what: `a button "${text}" in ${scope}` },
+  );
+  return found!;
+}
+
+async function click(driver: WebDriverSession, text: string, scope = 'body') {
+  await driver.click(await button(driver, text, scope));
+}
+
+/** Selects a module and waits until its panel has entered. */
+async function showModule(driver: WebDriverSession, label: string, title: string) {
+  await click(driver, label, 'nav');
+  await waitFor(
+    () =>
+      driver.execute<boolean>(
+        `const h = document.querySelector('article h1');
+         const panel = document.querySelector('article aside')?.previousElementSibling?.firstElementChild;
+         return h?.textContent === arguments[0] && !!panel && getComputedStyle(panel).opacity === '1';`,
+        title,
+      ),
+    { what: `the ${label} module` },
+  );
+}
+
+async function clearField(driver: WebDriverSession, field: ElementRef) {
+  await driver.sendKeys(field, `${CONTROL}a${CONTROL}`);
+  await driver.sendKeys(field, BACKSPACE);
+}
+
+const value = (driver: WebDriverSession, css: string) =>
+  driver.execute<string>('return document.querySelector(arguments[0]).value;', css);
+
+const statusBadge = (driver: WebDriverSession) =>
+  driver.execute<{ badge: string; sentence: string }>(
+    `const section = document.getElementById('status-monitor-title').closest('section');
+     const live = section.querySelector('[aria-live]');
+     return { badge: live.previousElementSibling.textContent, sentence: live.textContent };`,
+  );
+
+const logMessages = (driver: WebDriverSession) =>
+  driver.execute<string[]>(
+    `return [...document.querySelectorAll('section[aria-labelledby="activity-log-title"] li p')]
+       .map((p) => p.textContent);`,
+  );
+
+describe('workspace', () => {
+  let app: AppSession;
+  let driver: WebDriverSession;
+  let block = '';
+
+  beforeAll(async () => {
+    app = await openApp();
+    driver = app.driver;
+    await setWindowSize(driver, 1100, 720);
+  });
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it('encrypts a text, copies the block and decrypts it in the other module', async () => {
+    await driver.sendKeys(await driver.find('#plaintext-field'), PLAINTEXT);
+    await driver.sendKeys(await driver.find('#module-password'), PASSWORD);
+    expect(await value(driver, '#plaintext-field')).toBe(PLAINTEXT);
+    await click(driver, 'ENCRYPT CONTENT');
+
+    block = await waitFor(
+      () => driver.execute<string>(`return document.querySelector('pre')?.textContent ?? '';`),
+      { what: 'the armored block' },
+    );
+    expect(block.split('\n')).toHaveLength(9);
+    expect(await statusBadge(driver)).toEqual({
+      badge: 'Secure Encryption',
+      sentence: 'Text encrypted successfully. The block is mathematically armored.',
+    });
+
+    await click(driver, 'COPY CIPHERTEXT');
+    await button(driver, 'COPIED!');
+    const field = async () => driver.find('#ciphertext-field');
+    await showModule(driver, 'Decrypt Text', 'Decrypt Text');
+
+    if (target === 'webkit') {
+      // The block went through the system clipboard; paste it back with the keyboard.
+      await waitFor(async () => (await readClipboard(app.display!)) === block, {
+        what: 'the block on the X clipboard',
+      });
+      await driver.sendKeys(await field(), `${CONTROL}v${CONTROL}`);
+    } else {
+      // Headless Chromium keeps its own clipboard; paste from it the same way.
+      await driver.sendKeys(await field(), `${CONTROL}v${CONTROL}`);
+    }
+    await waitFor(async () => (await value(driver, '#ciphertext-field')) === block, {
+      what: 'the pasted block',
+    });
+
+    await driver.sendKeys(await driver.find('#module-password'), PASSWORD);
+    await click(driver, 'DECRYPT CONTENT');
+    const restored = await waitFor(
+      () =>
+        driver.execute<string>(
+          `return document.querySelector('[role=region][aria-label="Text Decryption Successful"]')?.textContent ?? '';`,
+        ),
+      { what: 'the restored text' },
+    );
+    expect(restored).toBe(PLAINTEXT);
+    expect((await logMessages(driver))[0]).toBe(
+      'Text ciphertext decrypted and validated successfully.',
+    );
+  });
+
+  it('reports a wrong password as an error in the status and the log', async () => {
+    const password = await driver.find('#module-password');
+    await clearField(driver, password);
+    await driver.sendKeys(password, 'not the password');
+    await click(driver, 'DECRYPT CONTENT');
+    await waitFor(async () => (await statusBadge(driver)).badge === 'Operational Error', {
+      what: 'the error status',
+    });
+    expect((await statusBadge(driver)).sentence).toBe(
+      'Decryption failed. Verify that the password is correct and the block is complete.',
+    );
+    expect((await logMessages(driver))[0]).toMatch(/^Error decrypting text: .+/);
+    // The earlier result was cleared when the run started.
+    expect(await driver.findAll('[aria-label="Text Decryption Successful"]')).toHaveLength(0);
+  });
+
+  it('generates a password, shows it in clear and grades it', async () => {
+    await showModule(driver, 'Encrypt Text', 'Encrypt Text');
+    await click(driver, 'GENERATE PASSWORD');
+    const generated = await value(driver, '#module-password');
+    expect(generated).toHaveLength(16);
+    expect(generated).not.toBe(PASSWORD);
+    const field = await driver.find('#module-password');
+    expect(await driver.attribute(field, 'type')).toBe('text');
+    const meter = await driver.find('[role=meter]');
+    expect(Number(await driver.attribute(meter, 'aria-valuenow'))).toBeGreaterThanOrEqual(2);
+    expect((await logMessages(driver))[0]).toBe(
+      'Secure password auto-generated for text encryption.',
+    );
+    // Seal a plain note with it, so the screenshots show a result.
+    const plaintext = await driver.find('#plaintext-field');
+    await clearField(driver, plaintext);
+    await driver.sendKeys(plaintext, NOTE);
+    await click(driver, 'ENCRYPT CONTENT');
+    await waitFor(
+      async () =>
+        (await driver.execute<string>(`return document.querySelector('pre')?.textContent;`)) !==
+        block,
+      { what: 'a new block' },
+    );
+  });
+
+  it('makes no network request: fonts and scripts come from the page origin', async () => {
+    const foreign = await driver.execute<string[]>(
+      `return performance.getEntriesByType('resource').map((e) => e.name)
+         .filter((name) => !name.startsWith(location.origin + '/') && !name.startsWith('blob:') && !name.startsWith('data:'));`,
+    );
+    expect(foreign).toEqual([]);
+    const fonts = await driver.evaluate<string[]>(
+      `async () => { await document.fonts.ready;
+         return [...document.fonts].filter((f) => f.status === 'loaded').map((f) => f.family.replace(/"/g, '') + ' ' + f.weight); }`,
+    );
+    for (const family of ['Orbitron 700', 'Space Grotesk 400', 'JetBrains Mono 400'])
+      expect(fonts).toContain(family);
+  });
+
+  // Pictures of the program itself (docs/screenshots), not of the page in a browser.
+  it.runIf(target === 'webkit')(
+    'makes the screenshots in English and Spanish, restored and maximized',
+    async () => {
+      mkdirSync(SCREENSHOTS, { recursive: true });
+      const shoot = async (name: string) => {
+        await driver.execute('window.scrollTo(0, 0);');
+        // Let the hover-free look settle (colour fades are 500 ms at most).
+        await new Promise((r) => setTimeout(r, 700));
+        writeFileSync(join(SCREENSHOTS, `${name}.png`), await driver.screenshot());
+      };
+      for (const language of ['en', 'es'] as const) {
+        await click(driver, language.toUpperCase());
+        await setWindowSize(driver, 1100, 720);
+        await shoot(`workspace-1100x720-${language}`);
+        await command(driver, 'POST', '/window/maximize', {});
+        // Without a window manager (Xvfb) maximizing does nothing; fill the screen instead.
+        const screen = await driver.execute<{ w: number; h: number; inner: number }>(
+          'return { w: screen.availWidth, h: screen.availHeight, inner: window.outerWidth };',
+        );
+        if (screen.inner < screen.w) await setWindowSize(driver, screen.w, screen.h);
+        await shoot(`workspace-maximized-${language}`);
+      }
+      await click(driver, 'EN');
+      await setWindowSize(driver, 1100, 720);
+    },
+  );
+
+  it('speaks Spanish after the switch, leaving the log and the sentence in English', async () => {
+    const sentence = (await statusBadge(driver)).sentence;
+    await click(driver, 'ES');
+    const nav = await driver.execute<string[]>(
+      `return [...document.querySelectorAll('nav li button')].map((b) => b.innerText.trim());`,
+    );
+    expect(nav).toEqual(MODULES_ES.map((m) => m.toUpperCase()));
+    expect(
+      await driver.execute<string>(`return document.querySelector('article h1').textContent;`),
+    ).toBe('Cifrar Texto');
+    expect((await statusBadge(driver)).badge).toBe('Cifrado Seguro');
+    expect((await statusBadge(driver)).sentence).toBe(sentence);
+    expect((await logMessages(driver))[0]).toBe('Text encrypted successfully using AES-256-GCM.');
+    await button(driver, 'CIFRAR CONTENIDO');
+    await button(driver, 'GENERAR CONTRASEÑA');
+    await click(driver, 'EN');
+  });
+
+  it('at 1000 pixels the module list runs in a row above the card, without the status box', async () => {
+    await setWindowSize(driver, 1000, 700);
+    const layout = await driver.execute<{
+      inner: number;
+      direction: string;
+      navBottom: number;
+      cardTop: number;
+      statusBoxShown: boolean;
+      entriesOnOneLine: boolean;
+    }>(
+      `const nav = document.querySelector('nav');
+       const list = nav.querySelector('ul');
+       const items = [...list.children].map((li) => li.getBoundingClientRect());
+       return {
+         inner: window.innerWidth,
+         direction: getComputedStyle(list).flexDirection,
+         navBottom: nav.getBoundingClientRect().bottom,
+         cardTop: document.querySelector('article').getBoundingClientRect().top,
+         statusBoxShown: document.getElementById('encryption-status-heading').getClientRects().length > 0,
+         entriesOnOneLine: items.every((r) => Math.abs(r.top - items[0].top) < 1),
+       };`,
+    );
+    expect(layout.inner).toBeLessThan(1024);
+    expect(layout.direction).toBe('row');
+    expect(layout.entriesOnOneLine).toBe(true);
+    expect(layout.navBottom).toBeLessThanOrEqual(layout.cardTop);
+    expect(layout.statusBoxShown).toBe(false);
+    await setWindowSize(driver, 1100, 720);
+    expect(
+      await driver.execute<boolean>(
+        `return document.getElementById('encryption-status-heading').getClientRects().length > 0;`,
+      ),
+    ).toBe(true);
+  });
+
+  it('has no serious or critical accessibility violation on any module, in either language', async () => {
+    const found: string[] = [];
+    for (const [language, labels] of [
+      ['EN', MODULES],
+      ['ES', MODULES_ES],
+    ] as const) {
+      await click(driver, language);
+      for (const label of labels) {
+        await showModule(driver, label, label);
+        for (const v of await runAxe(driver)) {
+          if (v.impact === 'serious' || v.impact === 'critical')
+            found.push(
+              `${language} ${label}: ${v.id} (${v.impact}) ${v.help} at ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`,
+            );
+        }
+      }
+    }
+    expect(found).toEqual([]);
+  });
+});
