@@ -1,0 +1,316 @@
+#include "cli/commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "cli/files.h"
+#include "cli/media_type.h"
+#include "cli/progress.h"
+#include "cli/safe_name.h"
+#include "cli/terminal.h"
+#include "engine/container.h"
+#include "engine/password.h"
+#include "engine/text_block.h"
+#include "engine/utf8.h"
+
+namespace hshield::cli {
+namespace {
+
+constexpr std::string_view kStdio = "-";
+constexpr std::size_t kStdoutMemoryLimit = 16u << 20;
+
+int fail(const std::string& context, const std::string& message) {
+  std::cerr << "hshield: " << (context.empty() ? "" : context + ": ") << message << "\n";
+  return kExitFailure;
+}
+
+int usage(const std::string& message) {
+  std::cerr << "hshield: " << message << "\nRun 'hshield --help' for usage.\n";
+  return kExitUsage;
+}
+
+int refuseTerminal() {
+  return fail("", "refusing to write binary data to a terminal (redirect stdout, or use -o FILE)");
+}
+
+struct Split {
+  std::string dir;
+  std::string base;
+};
+
+Split splitPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// Opens an input ("-" is stdin) and reports its size when it is a regular file.
+Result<Fd> openInput(const std::string& path, std::uint64_t& size) {
+  size = 0;
+  Fd fd(path == kStdio ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return systemError(path == kStdio ? "stdin" : path);
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0) return systemError(path);
+  if (S_ISDIR(st.st_mode)) return Error{path + ": is a folder"};
+  if (S_ISREG(st.st_mode)) size = static_cast<std::uint64_t>(st.st_size);
+  return fd;
+}
+
+bool passwordUsesStdin(const PasswordSource& p) { return p.fd && *p.fd == STDIN_FILENO; }
+
+// Keeps small outputs in memory and moves larger ones to an unnamed temporary file, so that a
+// decryption to stdout can be verified completely before anything is written there.
+class HeldOutput final : public Writer {
+ public:
+  Result<void> write(ByteView data) override {
+    if (!file_ && memory_.size() + data.size() <= kStdoutMemoryLimit) {
+      memory_.insert(memory_.end(), data.begin(), data.end());
+      return {};
+    }
+    if (!file_) {
+      const char* tmp = std::getenv("TMPDIR");
+      const std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+      file_ = Fd(open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+      if (!file_) return systemError(dir);
+      if (auto r = FdWriter(file_.get(), dir).write(memory_); !r) return r;
+      memory_.clear();
+      memory_.shrink_to_fit();
+    }
+    return FdWriter(file_.get(), "temporary file").write(data);
+  }
+
+  Result<void> copyTo(int fd) {
+    FdWriter out(fd, "stdout");
+    if (!file_) return out.write(memory_);
+    if (lseek(file_.get(), 0, SEEK_SET) != 0) return systemError("temporary file");
+    SecureBytes buf(kChunkSize);
+    FdReader in(file_.get(), "temporary file");
+    for (;;) {
+      auto n = in.read(buf);
+      if (!n) return std::move(n).takeError();
+      if (*n == 0) return {};
+      if (auto r = out.write(ByteView(buf).first(*n)); !r) return r;
+    }
+  }
+
+ private:
+  SecureBytes memory_;
+  Fd file_;
+};
+
+int encryptOne(const EncryptOptions& o, const std::string& path, std::string_view password) {
+  std::uint64_t size = 0;
+  auto in = openInput(path, size);
+  if (!in) return fail("", in.error());
+
+  const bool toStdout = o.output == kStdio;
+  const std::string outPath = o.output.empty() ? path + ".hshield" : o.output;
+  FileInfo info;
+  if (!o.name.empty()) {
+    info.name = o.name;
+  } else if (path != kStdio) {
+    info.name = utf8::decode(asBytes(splitPath(path).base));
+  } else {
+    info.name = toStdout ? "stdin" : containerStem(splitPath(outPath).base);
+  }
+  info.type = o.type.empty() ? mediaTypeFor(info.name) : o.type;
+
+  Progress progress(size);
+  FdReader reader(in->get(), path, [&](std::size_t n) { progress.advance(n); });
+
+  if (toStdout) {
+    FdWriter out(STDOUT_FILENO, "stdout");
+    if (auto r = encryptFileStream(info, reader, out, password); !r) return fail(path, r.error());
+    return kExitOk;
+  }
+  if (sameFile(in->get(), outPath)) return fail(outPath, "input and output are the same file");
+  if (!o.force && exists(outPath)) {
+    return fail(outPath, "already exists (use --force to replace it)");
+  }
+  const Split target = splitPath(outPath);
+  auto file = AtomicFile::create(target.dir);
+  if (!file) return fail("", file.error());
+  FdWriter out(file->fd(), outPath);
+  if (auto r = encryptFileStream(info, reader, out, password); !r) return fail(path, r.error());
+  if (auto r = file->commit(target.base, o.force); !r) return fail("", r.error());
+  return kExitOk;
+}
+
+int decryptOne(const DecryptOptions& o, const std::string& path, std::string_view password) {
+  std::uint64_t size = 0;
+  auto in = openInput(path, size);
+  if (!in) return fail("", in.error());
+  Progress progress(size);
+  FdReader reader(in->get(), path, [&](std::size_t n) { progress.advance(n); });
+
+  if (o.output == kStdio) {
+    HeldOutput held;
+    auto info = decryptFileStream(reader, password, held);
+    if (!info) return fail(path, info.error());
+    if (auto r = held.copyTo(STDOUT_FILENO); !r) return fail("", r.error());
+    return kExitOk;
+  }
+
+  const Split chosen =
+      o.output.empty() ? Split{o.directory.empty() ? "." : o.directory, ""} : splitPath(o.output);
+  if (!chosen.base.empty() && sameFile(in->get(), o.output)) {
+    return fail(o.output, "input and output are the same file");
+  }
+  if (!chosen.base.empty() && !o.force && exists(o.output)) {
+    return fail(o.output, "already exists (use --force to replace it)");
+  }
+  auto file = AtomicFile::create(chosen.dir);
+  if (!file) return fail("", file.error());
+  FdWriter out(file->fd(), chosen.dir);
+  auto info = decryptFileStream(reader, password, out);
+  if (!info) return fail(path, info.error());  // the unverified file is dropped unnamed
+
+  const std::string name =
+      chosen.base.empty() ? safeBaseName(info->name, containerStem(path)) : chosen.base;
+  const std::string finalPath = chosen.dir + "/" + name;
+  if (sameFile(in->get(), finalPath)) return fail(finalPath, "input and output are the same file");
+  if (auto r = file->commit(name, o.force); !r) return fail("", r.error());
+  if (chosen.base.empty()) std::cerr << "hshield: " << path << " -> " << finalPath << "\n";
+  return kExitOk;
+}
+
+Result<SecureBytes> readAll(const std::string& path) {
+  std::uint64_t size = 0;
+  auto in = openInput(path, size);
+  if (!in) return std::move(in).takeError();
+  SecureBytes data;
+  data.reserve(static_cast<std::size_t>(size));
+  BufferWriter<SecureBytes> sink(data);
+  FdReader reader(in->get(), path == kStdio ? "stdin" : path);
+  SecureBytes buf(kChunkSize);
+  for (;;) {
+    auto n = reader.read(buf);
+    if (!n) return std::move(n).takeError();
+    if (*n == 0) return data;
+    (void)sink.write(ByteView(buf).first(*n));
+  }
+}
+
+int writeText(const TextOptions& o, std::string_view text) {
+  if (o.output == kStdio) {
+    if (auto r = FdWriter(STDOUT_FILENO, "stdout").write(asBytes(text)); !r) {
+      return fail("", r.error());
+    }
+    return kExitOk;
+  }
+  if (!o.force && exists(o.output)) {
+    return fail(o.output, "already exists (use --force to replace it)");
+  }
+  const Split target = splitPath(o.output);
+  auto file = AtomicFile::create(target.dir);
+  if (!file) return fail("", file.error());
+  if (auto r = FdWriter(file->fd(), o.output).write(asBytes(text)); !r) return fail("", r.error());
+  if (auto r = file->commit(target.base, o.force); !r) return fail("", r.error());
+  return kExitOk;
+}
+
+bool sameFileByPath(const std::string& a, const std::string& b) {
+  Fd fd(open(a.c_str(), O_RDONLY | O_CLOEXEC));
+  return fd && sameFile(fd.get(), b);
+}
+
+int checkTextOptions(const TextOptions& o) {
+  if (o.input == kStdio && passwordUsesStdin(o.password)) {
+    return usage("stdin cannot carry both the text and the password");
+  }
+  if (o.input != kStdio && o.output != kStdio && sameFileByPath(o.input, o.output)) {
+    return usage("input and output are the same file");
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int runEncrypt(const EncryptOptions& o) {
+  if (o.inputs.size() > 1 && (!o.output.empty() || !o.name.empty())) {
+    return usage("-o and --name take a single input file");
+  }
+  for (const auto& in : o.inputs) {
+    if (in == kStdio && passwordUsesStdin(o.password)) {
+      return usage("stdin cannot carry both the file and the password");
+    }
+  }
+  if (o.output == kStdio && isTerminal(STDOUT_FILENO)) return refuseTerminal();
+  auto password = obtainPassword(o.password, true);
+  if (!password) return fail("", password.error());
+  int status = kExitOk;
+  for (const auto& in : o.inputs) {
+    if (encryptOne(o, in, asText(*password)) != kExitOk) status = kExitFailure;
+  }
+  return status;
+}
+
+int runDecrypt(const DecryptOptions& o) {
+  if (o.inputs.size() > 1 && !o.output.empty()) return usage("-o takes a single container");
+  if (!o.output.empty() && !o.directory.empty()) return usage("-o and -C exclude each other");
+  if (!o.output.empty() && o.output != kStdio) {
+    const std::string base = splitPath(o.output).base;
+    if (base.empty() || base == "." || base == "..") return usage("-o needs a file name");
+  }
+  for (const auto& in : o.inputs) {
+    if (in == kStdio && passwordUsesStdin(o.password)) {
+      return usage("stdin cannot carry both the container and the password");
+    }
+  }
+  if (o.output == kStdio && isTerminal(STDOUT_FILENO)) return refuseTerminal();
+  auto password = obtainPassword(o.password, false);
+  if (!password) return fail("", password.error());
+  int status = kExitOk;
+  for (const auto& in : o.inputs) {
+    if (decryptOne(o, in, asText(*password)) != kExitOk) status = kExitFailure;
+  }
+  return status;
+}
+
+int runEncryptText(const TextOptions& o) {
+  if (int rc = checkTextOptions(o); rc != kExitOk) return rc;
+  auto password = obtainPassword(o.password, true);
+  if (!password) return fail("", password.error());
+  auto plain = readAll(o.input);
+  if (!plain) return fail("", plain.error());
+  auto block = encryptText(asText(*plain), asText(*password));
+  if (!block) return fail("", block.error());
+  return writeText(o, *block + "\n");
+}
+
+int runDecryptText(const TextOptions& o) {
+  if (int rc = checkTextOptions(o); rc != kExitOk) return rc;
+  auto password = obtainPassword(o.password, false);
+  if (!password) return fail("", password.error());
+  auto input = readAll(o.input);
+  if (!input) return fail("", input.error());
+  auto plain = decryptText(asText(*input), asText(*password));
+  if (!plain) return fail("", plain.error());
+  return writeText(o, *plain);
+}
+
+int runAssess(const PasswordSource& source) {
+  auto password = obtainPassword(source, false);
+  if (!password) return fail("", password.error());
+  const auto grade = assessPassword(asText(*password));
+  std::cout << "Score: " << grade.score << "/4\n" << grade.feedback << "\n";
+  return kExitOk;
+}
+
+int runGenerate() {
+  auto password = generatePassword();
+  if (!password) return fail("", password.error());
+  std::cout << *password << "\n";
+  return kExitOk;
+}
+
+}  // namespace hshield::cli

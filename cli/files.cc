@@ -1,0 +1,204 @@
+#include "cli/files.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "cli/terminal.h"
+#include "engine/kdf.h"
+
+namespace hshield::cli {
+namespace {
+
+// Named temporary files in flight, for the signal handler (which may only use plain memory).
+constexpr std::size_t kMaxPending = 8;
+std::array<char[PATH_MAX], kMaxPending> pendingPaths{};
+std::array<std::atomic<bool>, kMaxPending> pendingUsed{};
+
+int registerPending(const std::string& path) {
+  for (std::size_t i = 0; i < kMaxPending; ++i) {
+    bool expected = false;
+    if (path.size() < PATH_MAX && pendingUsed[i].compare_exchange_strong(expected, true)) {
+      std::memcpy(pendingPaths[i], path.c_str(), path.size() + 1);
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+void unregisterPending(const std::string& path) {
+  for (std::size_t i = 0; i < kMaxPending; ++i) {
+    if (pendingUsed[i] && path == pendingPaths[i]) pendingUsed[i] = false;
+  }
+}
+
+extern "C" void onTerminatingSignal(int sig) {
+  for (std::size_t i = 0; i < kMaxPending; ++i) {
+    if (pendingUsed[i]) unlink(pendingPaths[i]);
+  }
+  restoreTerminalFromSignal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+std::string randomSuffix() {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::array<std::uint8_t, 10> r{};
+  std::string out;
+  if (!randomBytes(r).ok()) return "fallback";
+  for (const auto b : r) out += kChars[b % 36];
+  return out;
+}
+
+}  // namespace
+
+Fd& Fd::operator=(Fd&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = o.release();
+  }
+  return *this;
+}
+
+Fd::~Fd() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int Fd::release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+Error systemError(const std::string& what) { return Error{what + ": " + std::strerror(errno)}; }
+
+Result<std::size_t> FdReader::read(std::span<std::uint8_t> buf) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buf.data(), buf.size());
+    if (n >= 0) {
+      if (onRead_ && n > 0) onRead_(static_cast<std::size_t>(n));
+      return static_cast<std::size_t>(n);
+    }
+    if (errno != EINTR) return systemError(name_);
+  }
+}
+
+Result<void> FdWriter::write(ByteView data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd_, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return systemError(name_);
+    }
+    data = data.subspan(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+AtomicFile::AtomicFile(Fd dir, Fd file, std::string dirPath, std::string tempName)
+    : dir_(std::move(dir)),
+      file_(std::move(file)),
+      dirPath_(std::move(dirPath)),
+      tempName_(std::move(tempName)) {}
+
+AtomicFile::AtomicFile(AtomicFile&& o) noexcept
+    : dir_(std::move(o.dir_)),
+      file_(std::move(o.file_)),
+      dirPath_(std::move(o.dirPath_)),
+      tempName_(std::move(o.tempName_)),
+      committed_(o.committed_) {
+  o.committed_ = true;  // the moved-from object owns nothing to clean up
+}
+
+AtomicFile::~AtomicFile() {
+  if (committed_ || tempName_.empty()) return;
+  unlinkat(dir_.get(), tempName_.c_str(), 0);
+  unregisterPending(dirPath_ + "/" + tempName_);
+}
+
+Result<AtomicFile> AtomicFile::create(const std::string& dir) {
+  Fd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dirFd) return systemError(dir);
+  Fd file(openat(dirFd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (file) return AtomicFile(std::move(dirFd), std::move(file), dir, {});
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return systemError(dir);
+
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string name = ".hshield-" + randomSuffix() + ".part";
+    // Registered before it exists, so that a signal between the two steps still removes it.
+    const int slot = registerPending(dir + "/" + name);
+    Fd named(openat(dirFd.get(), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
+    if (named) return AtomicFile(std::move(dirFd), std::move(named), dir, name);
+    if (slot >= 0) pendingUsed[static_cast<std::size_t>(slot)] = false;
+    if (errno != EEXIST) return systemError(dir);
+  }
+  return Error{dir + ": could not create a temporary file"};
+}
+
+Result<void> AtomicFile::commit(const std::string& name, bool overwrite) {
+  const std::string target = dirPath_ + "/" + name;
+  if (fsync(file_.get()) != 0) return systemError(target);
+  if (!overwrite && faccessat(dir_.get(), name.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
+    return Error{target + ": already exists (use --force to replace it)"};
+  }
+
+  std::string from = tempName_;
+  if (tempName_.empty()) {
+    // Give the unnamed file a name: the final one directly, or a temporary one to rename over
+    // the existing file.
+    const std::string procPath = "/proc/self/fd/" + std::to_string(file_.get());
+    from = overwrite ? ".hshield-" + randomSuffix() + ".part" : name;
+    if (linkat(AT_FDCWD, procPath.c_str(), dir_.get(), from.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) return Error{target + ": already exists (use --force to replace it)"};
+      return systemError(target);
+    }
+    if (!overwrite) {
+      committed_ = true;
+      return {};
+    }
+    tempName_ = from;
+    registerPending(dirPath_ + "/" + from);
+  }
+
+  if (overwrite) {
+    if (renameat(dir_.get(), from.c_str(), dir_.get(), name.c_str()) != 0) {
+      return systemError(target);
+    }
+  } else {
+    // link() refuses an existing name, unlike rename(): no window in which another file could
+    // be replaced.
+    if (linkat(dir_.get(), from.c_str(), dir_.get(), name.c_str(), 0) != 0) {
+      if (errno == EEXIST) return Error{target + ": already exists (use --force to replace it)"};
+      return systemError(target);
+    }
+    unlinkat(dir_.get(), from.c_str(), 0);
+  }
+  unregisterPending(dirPath_ + "/" + from);
+  committed_ = true;
+  return {};
+}
+
+void installSignalCleanup() {
+  struct sigaction sa {};
+  sa.sa_handler = onTerminatingSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+}
+
+bool sameFile(int fdA, const std::string& pathB) {
+  struct stat a {};
+  struct stat b {};
+  return fstat(fdA, &a) == 0 && stat(pathB.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+}  // namespace hshield::cli

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/result.h"
+#include "engine/stream.h"
+
+// File handling of the tool: descriptors as engine readers and writers, and output files that
+// appear under their final name only once complete.
+namespace hshield::cli {
+
+// An owned file descriptor.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& o) noexcept : fd_(o.release()) {}
+  Fd& operator=(Fd&& o) noexcept;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd();
+  int get() const { return fd_; }
+  int release();
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Describes errno with the path it concerns.
+Error systemError(const std::string& what);
+
+class FdReader final : public Reader {
+ public:
+  // `onRead` is told how many bytes arrived (for the progress bar).
+  FdReader(int fd, std::string name, std::function<void(std::size_t)> onRead = {})
+      : fd_(fd), name_(std::move(name)), onRead_(std::move(onRead)) {}
+  Result<std::size_t> read(std::span<std::uint8_t> buf) override;
+
+ private:
+  int fd_;
+  std::string name_;
+  std::function<void(std::size_t)> onRead_;
+};
+
+class FdWriter final : public Writer {
+ public:
+  FdWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  Result<void> write(ByteView data) override;
+
+ private:
+  int fd_;
+  std::string name_;
+};
+
+// A new file in `dir`, mode 0600, without a name while it is being written (O_TMPFILE; where the
+// file system lacks it, a hidden temporary name that is removed on failure and on SIGINT or
+// SIGTERM). commit() gives it its final name: never replacing an existing file unless asked to,
+// and never leaving the folder, since the name is a plain base name resolved against the
+// folder's descriptor.
+class AtomicFile {
+ public:
+  static Result<AtomicFile> create(const std::string& dir);
+  AtomicFile(AtomicFile&&) noexcept;
+  AtomicFile& operator=(AtomicFile&&) = delete;
+  ~AtomicFile();
+
+  int fd() const { return file_.get(); }
+  // Flushes to disk (a full disk shows here at the latest), then links the file in as `name`.
+  Result<void> commit(const std::string& name, bool overwrite);
+
+ private:
+  AtomicFile(Fd dir, Fd file, std::string dirPath, std::string tempName);
+  Fd dir_;
+  Fd file_;
+  std::string dirPath_;
+  std::string tempName_;  // empty with O_TMPFILE
+  bool committed_ = false;
+};
+
+// Removes named temporary files and restores the terminal when SIGINT or SIGTERM arrives, then
+// lets the signal end the process as it would have.
+void installSignalCleanup();
+
+// True when the two paths name the same existing file.
+bool sameFile(int fdA, const std::string& pathB);
+
+}  // namespace hshield::cli

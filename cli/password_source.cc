@@ -1,0 +1,55 @@
+#include "cli/password_source.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "cli/files.h"
+#include "cli/terminal.h"
+#include "engine/password.h"
+
+namespace hshield::cli {
+
+Result<SecureBytes> readPasswordLine(int fd, const std::string& name) {
+  SecureBytes line;
+  line.reserve(256);
+  // One byte at a time, so that nothing after the line is taken from a shared descriptor.
+  for (;;) {
+    std::uint8_t c = 0;
+    const ssize_t n = read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return systemError(name);
+    if (n == 0 || c == '\n') break;
+    line.push_back(c);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+Result<SecureBytes> obtainPassword(const PasswordSource& source, bool encrypting) {
+  Result<SecureBytes> password = SecureBytes{};
+  if (!source.file.empty()) {
+    Fd fd(open(source.file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return systemError(source.file);
+    password = readPasswordLine(fd.get(), source.file);
+  } else if (source.fd) {
+    password = readPasswordLine(*source.fd, "password descriptor " + std::to_string(*source.fd));
+  } else {
+    password = promptPassword(encrypting ? "Password: " : "Password: ");
+    if (password && encrypting) {
+      const auto grade = assessPassword(asText(*password));
+      tellTerminal("Strength " + std::to_string(grade.score) + "/4: " + grade.feedback);
+      auto again = promptPassword("Repeat password: ");
+      if (!again) return std::move(again).takeError();
+      if (!std::equal(password->begin(), password->end(), again->begin(), again->end())) {
+        return Error{"the two passwords do not match"};
+      }
+    }
+  }
+  if (password && encrypting && password->empty()) return Error{"the password is empty"};
+  return password;
+}
+
+}  // namespace hshield::cli

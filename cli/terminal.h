@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "engine/result.h"
+#include "engine/secure.h"
+
+// The controlling terminal: password prompts without echo.
+namespace hshield::cli {
+
+bool isTerminal(int fd);
+
+// Asks on /dev/tty with echo off and returns the line typed, without its line ending.
+Result<SecureBytes> promptPassword(const std::string& prompt);
+
+// Writes a line to the terminal (used for the strength grade between the two prompts).
+void tellTerminal(const std::string& line);
+
+// Puts echo back if a prompt was interrupted; async-signal-safe.
+void restoreTerminalFromSignal();
+
+}  // namespace hshield::cli
