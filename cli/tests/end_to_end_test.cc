@@ -1,0 +1,401 @@
+// The built `hshield` in a temporary folder: round trips, password sources, refusals, and no
+// output left behind by failed, interrupted or killed runs.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "engine/container.h"
+#include "engine/messages.h"
+
+namespace fs = std::filesystem;
+
+namespace hshield::cli {
+namespace {
+
+constexpr const char* kPassword = "correct horse 7!";
+
+struct Outcome {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+struct Spawn {
+  std::vector<std::string> args;
+  std::string input;
+  fs::path cwd;
+  int stdoutFd = -1;         // instead of a pipe (a terminal in one test)
+  rlim_t fileSizeLimit = 0;  // RLIMIT_FSIZE, to make writes fail as on a full disk
+};
+
+std::string slurp(int fd) {
+  std::string s;
+  char buf[65536];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
+  return s;
+}
+
+Outcome run(const Spawn& spec) {
+  int in[2], out[2], err[2];
+  EXPECT_EQ(pipe(in) | pipe(out) | pipe(err), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(spec.stdoutFd >= 0 ? spec.stdoutFd : out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
+    if (spec.fileSizeLimit > 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{spec.fileSizeLimit, spec.fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> argv{const_cast<char*>(HS_HSHIELD_PATH)};
+    for (const auto& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(HS_HSHIELD_PATH, argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  // Inputs here are small enough for the pipe buffer; larger ones would need a writer thread.
+  EXPECT_EQ(write(in[1], spec.input.data(), spec.input.size()),
+            static_cast<ssize_t>(spec.input.size()));
+  close(in[1]);
+  Outcome r;
+  r.out = slurp(out[0]);
+  r.err = slurp(err[0]);
+  close(out[0]);
+  close(err[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  return r;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void writeFile(const fs::path& p, std::string_view data) {
+  std::ofstream f(p, std::ios::binary);
+  f << data;
+}
+
+std::vector<std::string> listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string randomish(std::size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    s[i] = static_cast<char>(seed >> 16);
+  }
+  return s;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/hshield-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    fs::create_directories(root_ / "work");
+    fs::create_directories(root_ / "out");
+    writeFile(root_ / "pw", std::string(kPassword) + "\n");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path work() const { return root_ / "work"; }
+  fs::path out() const { return root_ / "out"; }
+  std::string pwFile() const { return (root_ / "pw").string(); }
+
+  Outcome hs(std::vector<std::string> args, std::string input = "", fs::path cwd = {}) {
+    return run({std::move(args), std::move(input), cwd.empty() ? work() : cwd});
+  }
+
+  fs::path root_;
+};
+
+TEST_F(Cli, FilesRoundTripBesideTheInputAndIntoAFolder) {
+  const struct {
+    std::string name;
+    std::string data;
+  } files[] = {
+      {"photo.png", randomish(700000, 1)},
+      {"empty", ""},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e \"quoted\".txt",
+       "text\n"},
+  };
+  for (const auto& f : files) writeFile(work() / f.name, f.data);
+
+  std::vector<std::string> args = {"encrypt", "--password-file", pwFile()};
+  for (const auto& f : files) args.push_back(f.name);
+  Outcome enc = hs(args);
+  ASSERT_EQ(enc.status, 0) << enc.err;
+
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const fs::path container = work() / (f.name + ".hshield");
+    ASSERT_TRUE(fs::exists(container));
+    EXPECT_EQ(fs::status(container).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    const std::string bytes = readFile(container);
+    EXPECT_EQ(bytes.substr(0, 12), "HELIONSHIELD");
+
+    // The stored metadata is what the window program writes.
+    auto opened = decryptFile(asBytes(bytes), kPassword);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    EXPECT_EQ(opened->info.name, f.name);
+    EXPECT_EQ(opened->info.type, f.name == "photo.png" ? "image/png"
+                                 : f.name == "empty"   ? "application/octet-stream"
+                                                       : "text/plain");
+
+    Outcome dec = hs({"decrypt", "--password-file", pwFile(), "-C", out().string(), container});
+    ASSERT_EQ(dec.status, 0) << dec.err;
+    EXPECT_EQ(readFile(out() / f.name), f.data);
+  }
+
+  // Without -C the file is restored in the current folder.
+  fs::remove(work() / "empty");
+  Outcome here = hs({"decrypt", "--password-file", pwFile(), "empty.hshield"});
+  ASSERT_EQ(here.status, 0) << here.err;
+  EXPECT_EQ(readFile(work() / "empty"), "");
+}
+
+TEST_F(Cli, StdinStdoutAndTypeOverride) {
+  Outcome enc = run(
+      {{"encrypt", "-", "-o", "-", "--type", "x/y", "--name", "n.bin", "--password-file", pwFile()},
+       "streamed bytes",
+       work()});
+  ASSERT_EQ(enc.status, 0) << enc.err;
+  auto opened = decryptFile(asBytes(enc.out), kPassword);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(opened->info.name, "n.bin");
+  EXPECT_EQ(opened->info.type, "x/y");
+
+  Outcome dec = hs({"decrypt", "-", "-o", "-", "--password-file", pwFile()}, enc.out);
+  ASSERT_EQ(dec.status, 0) << dec.err;
+  EXPECT_EQ(dec.out, "streamed bytes");
+
+  Outcome wrong = hs({"decrypt", "-", "-o", "-", "--password-fd", "3"}, enc.out);
+  EXPECT_NE(wrong.status, 0);  // fd 3 is not open
+  EXPECT_EQ(wrong.out, "");
+}
+
+TEST_F(Cli, TextsRoundTripThroughPipesAndFiles) {
+  const std::string plain = "Attack at dawn.\nL\xC3\xADnea 2 \xF0\x9F\x99\x82";
+  Outcome enc = hs({"encrypt-text", "--password-file", pwFile()}, plain);
+  ASSERT_EQ(enc.status, 0) << enc.err;
+  EXPECT_TRUE(enc.out.starts_with("-----BEGIN HELION SHIELD TEXT-----\nVersion: 1.0\n"));
+  Outcome dec = hs({"decrypt-text", "--password-file", pwFile()}, enc.out);
+  ASSERT_EQ(dec.status, 0) << dec.err;
+  EXPECT_EQ(dec.out, plain);
+
+  writeFile(work() / "plain.txt", plain);
+  ASSERT_EQ(hs({"encrypt-text", "-i", "plain.txt", "-o", "block.txt", "--password-file", pwFile()})
+                .status,
+            0);
+  ASSERT_EQ(
+      hs({"decrypt-text", "-i", "block.txt", "-o", "back.txt", "--password-file", pwFile()}).status,
+      0);
+  EXPECT_EQ(readFile(work() / "back.txt"), plain);
+
+  Outcome bad = hs({"encrypt-text", "--password-file", pwFile()}, "binary \xFF\xFE");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find(msg::kTextNotUtf8), std::string::npos);
+
+  Outcome wrong = hs({"decrypt-text", "--password-fd", "0", "-i", "block.txt"}, "not it\n");
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_NE(wrong.err.find(msg::kTextDecryptFailed), std::string::npos) << wrong.err;
+  EXPECT_EQ(wrong.out, "");
+}
+
+TEST_F(Cli, RefusesToOverwriteUnlessForced) {
+  writeFile(work() / "a.txt", "new contents");
+  ASSERT_EQ(hs({"encrypt", "--password-file", pwFile(), "a.txt"}).status, 0);
+  writeFile(out() / "a.txt", "precious");
+
+  Outcome again = hs({"encrypt", "--password-file", pwFile(), "a.txt"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("already exists"), std::string::npos);
+
+  Outcome dec = hs({"decrypt", "--password-file", pwFile(), "-C", out().string(), "a.txt.hshield"});
+  EXPECT_EQ(dec.status, 1);
+  EXPECT_EQ(readFile(out() / "a.txt"), "precious");
+  EXPECT_EQ(listing(out()), std::vector<std::string>{"a.txt"});
+
+  Outcome forced = hs(
+      {"decrypt", "--force", "--password-file", pwFile(), "-C", out().string(), "a.txt.hshield"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(readFile(out() / "a.txt"), "new contents");
+}
+
+TEST_F(Cli, FailedDecryptionLeavesNothing) {
+  writeFile(work() / "a.txt", randomish(100000, 2));
+  ASSERT_EQ(hs({"encrypt", "--password-file", pwFile(), "a.txt"}).status, 0);
+  std::string damaged = readFile(work() / "a.txt.hshield");
+  damaged[damaged.size() / 2] ^= 1;
+  writeFile(work() / "damaged.hshield", damaged);
+  writeFile(root_ / "wrong", "Correct horse 7!\n");
+
+  const struct {
+    std::string container;
+    std::string password;
+    std::string message;
+  } cases[] = {
+      {"a.txt.hshield", (root_ / "wrong").string(), msg::kFileDecryptFailed},
+      {"damaged.hshield", pwFile(), msg::kFileDecryptFailed},
+      {"a.txt", pwFile(), msg::kFileBadSignature},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.container);
+    Outcome r = hs({"decrypt", "--password-file", c.password, "-C", out().string(), c.container});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(listing(out()).empty());
+    Outcome toStdout = hs({"decrypt", "--password-file", c.password, "-o", "-", c.container});
+    EXPECT_EQ(toStdout.status, 1);
+    EXPECT_EQ(toStdout.out, "");  // nothing unverified reaches stdout
+  }
+}
+
+TEST_F(Cli, AWriteFailureLeavesNothing) {
+  // A file-size limit makes writes fail part way, as a full disk does.
+  writeFile(work() / "big.bin", randomish(3 << 20, 3));
+  ASSERT_EQ(hs({"encrypt", "--password-file", pwFile(), "big.bin"}).status, 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"decrypt", "--password-file", pwFile(), "-C", out().string(),
+                                 (work() / "big.bin.hshield").string()},
+        std::vector<std::string>{"encrypt", "--password-file", pwFile(), "-o",
+                                 (out() / "x.hshield").string(), (work() / "big.bin").string()}}) {
+    Outcome r = run({args, "", work(), -1, 1 << 20});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("too large"), std::string::npos) << r.err;
+    EXPECT_TRUE(listing(out()).empty());
+  }
+}
+
+TEST_F(Cli, KilledMidwayLeavesNothingAtTheDestination) {
+  writeFile(work() / "big.bin", randomish(2 << 20, 4));
+  ASSERT_EQ(hs({"encrypt", "--password-file", pwFile(), "big.bin"}).status, 0);
+  const std::string container = readFile(work() / "big.bin.hshield");
+
+  for (const int sig : {SIGTERM, SIGINT, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    // The container arrives through a FIFO that stops half way, so the run is surely midway.
+    const fs::path fifo = root_ / "fifo";
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int err = open("/dev/null", O_WRONLY);
+      dup2(err, 2);
+      execl(HS_HSHIELD_PATH, HS_HSHIELD_PATH, "decrypt", "--password-file", pwFile().c_str(), "-C",
+            out().c_str(), fifo.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const int w = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(w, 0);
+    const std::size_t half = container.size() / 2;
+    ASSERT_EQ(write(w, container.data(), half), static_cast<ssize_t>(half));
+    // Wait until the tool has read what it was given (the pipe is drained), then stop it.
+    for (int i = 0; i < 500; ++i) {
+      int pending = 0;
+      ioctl(w, FIONREAD, &pending);
+      if (pending == 0) break;
+      usleep(10000);
+    }
+    usleep(100000);
+    kill(pid, sig);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    close(w);
+    EXPECT_TRUE(WIFSIGNALED(st));
+    EXPECT_EQ(WTERMSIG(st), sig);
+    EXPECT_TRUE(listing(out()).empty());
+  }
+}
+
+TEST_F(Cli, StoredNamesNeverLeaveTheChosenFolder) {
+  auto c = encryptFile({"../../escape.txt", "text/plain"}, asBytes("x"), kPassword);
+  ASSERT_TRUE(c.ok());
+  writeFile(work() / "evil.hshield", asText(*c));
+  auto dots = encryptFile({"..", ""}, asBytes("y"), kPassword);
+  writeFile(work() / "dots.bin.hshield", asText(*dots));
+
+  ASSERT_EQ(hs({"decrypt", "--password-file", pwFile(), "-C", out().string(), "evil.hshield",
+                "dots.bin.hshield"})
+                .status,
+            0);
+  EXPECT_EQ(listing(out()), (std::vector<std::string>{"dots.bin", "escape.txt"}));
+  EXPECT_FALSE(fs::exists(root_ / "escape.txt"));
+}
+
+TEST_F(Cli, RefusesSameFileTerminalsAndBadUsage) {
+  writeFile(work() / "a.txt", "data");
+  Outcome same = hs({"encrypt", "--force", "--password-file", pwFile(), "-o", "a.txt", "a.txt"});
+  EXPECT_EQ(same.status, 1);
+  EXPECT_NE(same.err.find("same file"), std::string::npos);
+  EXPECT_EQ(readFile(work() / "a.txt"), "data");
+
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master) | unlockpt(master), 0);
+  const int tty = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(tty, 0);
+  Outcome toTty =
+      run({{"encrypt", "-o", "-", "--password-file", pwFile(), "a.txt"}, "", work(), tty});
+  close(tty);
+  close(master);
+  EXPECT_EQ(toTty.status, 1);
+  EXPECT_NE(toTty.err.find("terminal"), std::string::npos);
+
+  const std::vector<std::string> usageErrors[] = {
+      {},
+      {"encrypt"},
+      {"encrypt", "--password", "x", "a.txt"},
+      {"encrypt", "-o", "x", "a.txt", "b.txt"},
+      {"decrypt", "-o", "x", "-C", "d", "a.hshield"},
+      {"encrypt", "--password-file", "p", "--password-fd", "0", "a.txt"},
+      {"encrypt-text", "--password-fd", "0"},
+  };
+  for (const auto& args : usageErrors) {
+    EXPECT_EQ(hs(args).status, 2) << ::testing::PrintToString(args);
+  }
+}
+
+TEST_F(Cli, AssessAndGenerate) {
+  Outcome a = hs({"assess", "--password-fd", "0"}, "abcdefgh\n");
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(a.out,
+            "Score: 1/4\nUse both uppercase and lowercase letters. Add numbers. Add special "
+            "characters (#, $, %, etc.).\n");
+  Outcome g = hs({"generate"});
+  EXPECT_EQ(g.status, 0);
+  ASSERT_EQ(g.out.size(), 17u);
+  EXPECT_EQ(g.out.back(), '\n');
+}
+
+}  // namespace
+}  // namespace hshield::cli
