@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Times `hshield encrypt`/`decrypt` against other encryption tools on the same machine in one run.
+
+Usage: bench/compare.py PATH/TO/hshield [SIZE_MIB ...]   (default sizes: 64)
+
+Reports, per tool and size: median wall time of three runs, MB/s, peak RSS (VmHWM) and the
+ratio of each tool's time to hshield's. Tools that are not installed are skipped. Figures only.
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+PASSWORD = "bench password 7!"
+RUNS = 3
+
+
+def hiwater_mib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return 0.0
+
+
+def timed(cmd, stdin=None, stdout=None):
+    # Peak RSS is read from /proc (VmHWM, which only grows) while the tool runs: rusage from
+    # wait4 would carry this Python process's own peak across the exec.
+    start = time.perf_counter()
+    proc = subprocess.Popen(cmd, stdin=stdin, stdout=stdout or subprocess.DEVNULL,
+                            stderr=subprocess.PIPE)
+    peak = 0.0
+    while proc.poll() is None:
+        peak = max(peak, hiwater_mib(proc.pid))
+        time.sleep(0.002)
+    wall = time.perf_counter() - start
+    err = proc.stderr.read().decode(errors="replace")
+    proc.stderr.close()
+    if proc.returncode != 0:
+        raise RuntimeError(f"{cmd[0]} failed: {err.strip()}")
+    return wall, peak
+
+
+def median_run(make_cmd, setup=None):
+    walls, rss = [], 0.0
+    for _ in range(RUNS):
+        if setup:
+            setup()
+        wall, peak = make_cmd()
+        walls.append(wall)
+        rss = max(rss, peak)
+    return statistics.median(walls), rss
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    hshield = os.path.abspath(sys.argv[1])
+    sizes = [int(s) for s in sys.argv[2:]] or [64]
+    work = tempfile.mkdtemp(prefix="hshield-bench-", dir=os.environ.get("BENCH_DIR"))
+    pw = os.path.join(work, "pw")
+    with open(pw, "w") as f:
+        f.write(PASSWORD + "\n")
+    rows = []
+    try:
+        for mib in sizes:
+            src = os.path.join(work, f"in-{mib}.bin")
+            with open(src, "wb") as f:
+                for _ in range(mib):
+                    f.write(os.urandom(1 << 20))
+            out = os.path.join(work, "out")
+            os.makedirs(out, exist_ok=True)
+
+            def clean():
+                for name in os.listdir(out):
+                    os.remove(os.path.join(out, name))
+
+            tools = {}
+            enc = os.path.join(work, "c.hshield")
+            tools["hshield"] = (
+                lambda: timed([hshield, "encrypt", "-f", "--password-file", pw, "-o", enc, src]),
+                lambda: timed([hshield, "decrypt", "-f", "--password-file", pw, "-C", out, enc]))
+            if shutil.which("openssl"):
+                ossl = os.path.join(work, "c.ossl")
+                tools["openssl enc"] = (
+                    lambda: timed(["openssl", "enc", "-aes-256-ctr", "-pbkdf2", "-iter", "100000",
+                                   "-pass", "file:" + pw, "-in", src, "-out", ossl]),
+                    lambda: timed(["openssl", "enc", "-d", "-aes-256-ctr", "-pbkdf2", "-iter",
+                                   "100000", "-pass", "file:" + pw, "-in", ossl, "-out",
+                                   os.path.join(out, "o")]))
+            if shutil.which("gpg"):
+                gpgf = os.path.join(work, "c.gpg")
+                home = os.path.join(work, "gnupg")
+                os.makedirs(home, mode=0o700, exist_ok=True)
+                base = ["gpg", "--homedir", home, "--batch", "--yes", "--pinentry-mode", "loopback",
+                        "--passphrase-file", pw]
+                tools["gpg"] = (
+                    lambda: timed(base + ["--symmetric", "--cipher-algo", "AES256",
+                                          "--compress-algo", "none", "-o", gpgf, src]),
+                    lambda: timed(base + ["-d", "-o", os.path.join(out, "o"), gpgf]))
+            if shutil.which("age") and shutil.which("age-keygen"):
+                key = os.path.join(work, "age.key")
+                if not os.path.exists(key):
+                    subprocess.run(["age-keygen", "-o", key], check=True, capture_output=True)
+                recipient = subprocess.run(["age-keygen", "-y", key], check=True,
+                                           capture_output=True, text=True).stdout.strip()
+                agef = os.path.join(work, "c.age")
+                tools["age"] = (
+                    lambda: timed(["age", "-r", recipient, "-o", agef, src]),
+                    lambda: timed(["age", "-d", "-i", key, "-o", os.path.join(out, "o"), agef]))
+            if shutil.which("7zz"):
+                sz = os.path.join(work, "c.7z")
+                tools["7zz"] = (
+                    lambda: timed(["7zz", "a", "-mhe=on", "-mx=0", "-p" + PASSWORD, sz, src],
+                                  ) if not os.path.exists(sz) or os.remove(sz) is None else None,
+                    lambda: timed(["7zz", "x", "-y", "-p" + PASSWORD, "-o" + out, sz]))
+
+            for name, (encrypt, decrypt) in tools.items():
+                e = median_run(encrypt)
+                d = median_run(decrypt, clean)
+                rows.append((mib, name, e, d))
+            os.remove(src)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    print(f"{'MiB':>5} {'tool':<12} {'enc s':>7} {'enc MB/s':>9} {'enc RSS':>8} {'enc ×':>6} "
+          f"{'dec s':>7} {'dec MB/s':>9} {'dec RSS':>8} {'dec ×':>6}")
+    for mib, name, (et, er), (dt, dr) in rows:
+        ref = next(r for r in rows if r[0] == mib and r[1] == "hshield")
+        mb = mib * 1048576 / 1e6
+        print(f"{mib:>5} {name:<12} {et:7.3f} {mb / et:9.0f} {er:7.1f}M {et / ref[2][0]:6.2f} "
+              f"{dt:7.3f} {mb / dt:9.0f} {dr:7.1f}M {dt / ref[3][0]:6.2f}")
+    print("× = the tool's wall time divided by hshield's (above 1: hshield is faster).")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,124 @@
+// Benchmark of the page's engine in the real web view (or in Chromium with
+// HS_E2E_TARGET=chromium): one deriveKey (median of 20), encryptFile and decryptFile of 1, 64 and
+// 256 MiB (median wall time), and for 256 MiB the peak resident memory of the web process (and
+// of the network process, which holds the data of in-memory Blobs in WebKit). Reports figures;
+// asserts nothing.
+//
+//   HS_SHELL_BINARY=build/shell/helion-shield node bench/run.mjs bench/engine-webview.ts
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { build, type Rollup } from 'vite';
+import { openApp, target, type AppSession } from '../e2e/lib/session.ts';
+
+const REPO = fileURLToPath(new URL('..', import.meta.url));
+const MiB = 1024 * 1024;
+const SIZES = [
+  { mib: 1, runs: 7 },
+  { mib: 64, runs: 5 },
+  { mib: 256, runs: 3 },
+];
+
+const median = (values: number[]) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+const round = (ms: number) => Math.round(ms * 10) / 10;
+
+async function pageBundle(): Promise<string> {
+  const result = await build({
+    configFile: false,
+    root: REPO,
+    logLevel: 'warn',
+    build: {
+      write: false,
+      lib: { entry: 'bench/engine-page.ts', formats: ['iife'], name: 'HelionBench' },
+    },
+  });
+  const outputs = (Array.isArray(result) ? result : [result]) as Rollup.RollupOutput[];
+  return outputs[0].output[0].code;
+}
+
+/** WebKit's helper processes of the program on `display`, by their command name. */
+function helperProcesses(display: string): Map<string, number> {
+  const found = new Map<string, number>();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const name = readFileSync(`/proc/${entry}/comm`, 'utf8').trim();
+      if (!name.startsWith('WebKit')) continue;
+      const env = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
+      if (env.includes(`DISPLAY=${display}`)) found.set(name, Number(entry));
+    } catch {
+      // gone, or not ours
+    }
+  }
+  return found;
+}
+
+/** Peak resident set (VmHWM) in MiB since the last reset. */
+function peakMiB(pid: number): number {
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  const kb = Number(/VmHWM:\s+(\d+)/.exec(status)?.[1] ?? NaN);
+  return Math.round(kb / 1024);
+}
+function resetPeak(pid: number): void {
+  writeFileSync(`/proc/${pid}/clear_refs`, '5');
+}
+
+async function main() {
+  const bundle = await pageBundle();
+  const app: AppSession = await openApp();
+  try {
+    await app.driver.setTimeouts({ script: 600_000 });
+    await app.driver.execute(bundle);
+    const call = <T>(fn: string, ...args: unknown[]) => app.driver.evaluate<T>(fn, ...args);
+    const helpers = app.display ? helperProcesses(app.display) : new Map<string, number>();
+
+    const report: Record<string, unknown> = { target, date: new Date().toISOString() };
+    const derive = await call<number[]>('async (n) => helionBench.derive(n)', 20);
+    report.deriveKeyMedianMs = round(median(derive));
+    console.log(`deriveKey (100000 iterations): median ${round(median(derive))} ms of 20`);
+
+    for (const { mib, runs } of SIZES) {
+      await call('async (size) => helionBench.makeFile(size)', mib * MiB);
+      const encrypt: number[] = [];
+      const decrypt: number[] = [];
+      const peaks: Record<string, number[]> = {};
+      const sample = (phase: string, before: () => Promise<number>) => async () => {
+        for (const pid of helpers.values()) resetPeak(pid);
+        const ms = await before();
+        for (const [name, pid] of helpers) (peaks[`${phase} ${name}`] ??= []).push(peakMiB(pid));
+        return ms;
+      };
+      for (let i = 0; i < runs; i++) {
+        encrypt.push(await sample('encrypt', () => call('async () => helionBench.encrypt()'))());
+        decrypt.push(await sample('decrypt', () => call('async () => helionBench.decrypt()'))());
+      }
+      await call('async () => helionBench.release()');
+      const line = `${mib} MiB: encryptFile median ${round(median(encrypt))} ms, decryptFile median ${round(median(decrypt))} ms (${runs} runs)`;
+      console.log(line);
+      report[`${mib}MiB`] = {
+        encryptMedianMs: round(median(encrypt)),
+        decryptMedianMs: round(median(decrypt)),
+        runs,
+        ...(mib === 256
+          ? {
+              peakResidentMiB: Object.fromEntries(
+                Object.entries(peaks).map(([k, v]) => [k, Math.max(...v)]),
+              ),
+            }
+          : {}),
+      };
+      if (mib === 256) {
+        for (const [k, v] of Object.entries(peaks))
+          console.log(`  peak resident, ${k}: ${Math.max(...v)} MiB`);
+      }
+    }
+    console.log(JSON.stringify(report));
+  } finally {
+    await app.close();
+  }
+}
+
+await main();
