@@ -2,6 +2,8 @@
 // output left behind by failed, interrupted or killed runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -198,6 +200,20 @@ TEST_F(Cli, StdinStdoutAndTypeOverride) {
   ASSERT_EQ(dec.status, 0) << dec.err;
   EXPECT_EQ(dec.out, "streamed bytes");
 
+  // Beyond what is held in memory, stdout output goes through a temporary file first.
+  const std::string large = randomish(17 << 20, 5);
+  writeFile(work() / "large.bin", large);
+  ASSERT_EQ(hs({"encrypt", "--password-file", pwFile(), "large.bin"}).status, 0);
+  Outcome big = hs({"decrypt", "-o", "-", "--password-file", pwFile(), "large.bin.hshield"});
+  ASSERT_EQ(big.status, 0) << big.err;
+  EXPECT_TRUE(big.out == large);
+  std::string damaged = readFile(work() / "large.bin.hshield");
+  damaged[damaged.size() - 20] ^= 1;
+  writeFile(work() / "damaged.hshield", damaged);
+  Outcome bad = hs({"decrypt", "-o", "-", "--password-file", pwFile(), "damaged.hshield"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out.size(), 0u);
+
   Outcome wrong = hs({"decrypt", "-", "-o", "-", "--password-fd", "3"}, enc.out);
   EXPECT_NE(wrong.status, 0);  // fd 3 is not open
   EXPECT_EQ(wrong.out, "");
@@ -383,6 +399,62 @@ TEST_F(Cli, RefusesSameFileTerminalsAndBadUsage) {
   for (const auto& args : usageErrors) {
     EXPECT_EQ(hs(args).status, 2) << ::testing::PrintToString(args);
   }
+}
+
+// Runs the tool on a new pseudo-terminal, answering each prompt in turn; returns the exit status
+// and everything the terminal showed.
+std::pair<int, std::string> onTerminal(const std::vector<std::string>& args,
+                                       const std::vector<std::string>& answers,
+                                       const fs::path& cwd) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(HS_HSHIELD_PATH)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(HS_HSHIELD_PATH, argv.data());
+    _exit(127);
+  }
+  std::string shown;
+  std::size_t answered = 0;
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) break;
+    char buf[512];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    shown.append(buf, static_cast<std::size_t>(n));
+    if (answered < answers.size() && shown.ends_with("assword: ")) {
+      const std::string line = answers[answered++] + "\n";
+      EXPECT_EQ(write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
+  }
+  close(master);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st), shown};
+}
+
+TEST_F(Cli, PromptsTwiceWithoutEchoWhenEncrypting) {
+  writeFile(work() / "plain.txt", "typed");
+  const std::string secret = "Tr0ub4dor&3 xyz";
+  auto [status, shown] =
+      onTerminal({"encrypt-text", "-i", "plain.txt", "-o", "block.txt"}, {secret, secret}, work());
+  ASSERT_EQ(status, 0) << shown;
+  EXPECT_NE(shown.find("Repeat password: "), std::string::npos);
+  EXPECT_NE(shown.find("Strength 4/4: "), std::string::npos);
+  EXPECT_EQ(shown.find(secret), std::string::npos);  // never echoed
+
+  auto [decStatus, decShown] = onTerminal({"decrypt-text", "-i", "block.txt"}, {secret}, work());
+  EXPECT_EQ(decStatus, 0) << decShown;
+  EXPECT_NE(decShown.find("typed"), std::string::npos);
+
+  auto [mismatch, mismatchShown] =
+      onTerminal({"encrypt-text", "-i", "plain.txt", "-o", "other.txt"}, {secret, "other"}, work());
+  EXPECT_EQ(mismatch, 1);
+  EXPECT_NE(mismatchShown.find("do not match"), std::string::npos);
+  EXPECT_FALSE(fs::exists(work() / "other.txt"));
 }
 
 TEST_F(Cli, AssessAndGenerate) {
