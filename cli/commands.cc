@@ -21,7 +21,7 @@ namespace hshield::cli {
 namespace {
 
 constexpr std::string_view kStdio = "-";
-constexpr std::size_t kStdoutMemoryLimit = 16u << 20;
+constexpr std::size_t kStdoutMemoryLimit = 4u << 20;
 
 int fail(const std::string& context, const std::string& message) {
   std::cerr << "hshield: " << (context.empty() ? "" : context + ": ") << message << "\n";
@@ -243,6 +243,7 @@ int runEncrypt(const EncryptOptions& o) {
     if (in == kStdio && passwordUsesStdin(o.password)) {
       return usage("stdin cannot carry both the file and the password");
     }
+    if (in == kStdio && o.output.empty()) return usage("encrypting stdin needs -o PATH (or -o -)");
   }
   if (o.output == kStdio && isTerminal(STDOUT_FILENO)) return refuseTerminal();
   auto password = obtainPassword(o.password, true);

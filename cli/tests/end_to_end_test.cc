@@ -201,7 +201,7 @@ TEST_F(Cli, StdinStdoutAndTypeOverride) {
   EXPECT_EQ(dec.out, "streamed bytes");
 
   // Beyond what is held in memory, stdout output goes through a temporary file first.
-  const std::string large = randomish(17 << 20, 5);
+  const std::string large = randomish(6 << 20, 5);
   writeFile(work() / "large.bin", large);
   ASSERT_EQ(hs({"encrypt", "--password-file", pwFile(), "large.bin"}).status, 0);
   Outcome big = hs({"decrypt", "-o", "-", "--password-file", pwFile(), "large.bin.hshield"});
@@ -395,6 +395,7 @@ TEST_F(Cli, RefusesSameFileTerminalsAndBadUsage) {
       {"decrypt", "-o", "x", "-C", "d", "a.hshield"},
       {"encrypt", "--password-file", "p", "--password-fd", "0", "a.txt"},
       {"encrypt-text", "--password-fd", "0"},
+      {"encrypt", "--password-file", "p", "-"},
   };
   for (const auto& args : usageErrors) {
     EXPECT_EQ(hs(args).status, 2) << ::testing::PrintToString(args);
