@@ -117,9 +117,14 @@ def main():
                     lambda: timed(["age", "-d", "-i", key, "-o", os.path.join(out, "o"), agef]))
             if shutil.which("7zz"):
                 sz = os.path.join(work, "c.7z")
+
+                def seven_encrypt():
+                    if os.path.exists(sz):
+                        os.remove(sz)  # 7zz would add to the archive
+                    return timed(["7zz", "a", "-mhe=on", "-mx=0", "-p" + PASSWORD, sz, src])
+
                 tools["7zz"] = (
-                    lambda: timed(["7zz", "a", "-mhe=on", "-mx=0", "-p" + PASSWORD, sz, src],
-                                  ) if not os.path.exists(sz) or os.remove(sz) is None else None,
+                    seven_encrypt,
                     lambda: timed(["7zz", "x", "-y", "-p" + PASSWORD, "-o" + out, sz]))
 
             for name, (encrypt, decrypt) in tools.items():
@@ -138,6 +143,28 @@ def main():
         print(f"{mib:>5} {name:<12} {et:7.3f} {mb / et:9.0f} {er:7.1f}M {et / ref[2][0]:6.2f} "
               f"{dt:7.3f} {mb / dt:9.0f} {dr:7.1f}M {dt / ref[3][0]:6.2f}")
     print("× = the tool's wall time divided by hshield's (above 1: hshield is faster).")
+
+    # A short text: one whole process each, dominated by the one key derivation.
+    text_runs, kdf_runs = [], []
+    short = os.path.join(tempfile.gettempdir(), "hshield-bench-short.txt")
+    pwfile = short + ".pw"
+    with open(short, "w") as f:
+        f.write("Attack at dawn.")
+    with open(pwfile, "w") as f:
+        f.write(PASSWORD + "\n")
+    try:
+        for _ in range(11):
+            text_runs.append(timed([hshield, "encrypt-text", "--password-file", pwfile,
+                                    "-i", short])[0])
+            kdf_runs.append(timed(["openssl", "kdf", "-keylen", "32", "-kdfopt", "digest:SHA256",
+                                   "-kdfopt", "pass:test", "-kdfopt", "salt:0123456789abcdef",
+                                   "-kdfopt", "iter:100000", "PBKDF2"])[0])
+    finally:
+        os.remove(short)
+        os.remove(pwfile)
+    t, k = statistics.median(text_runs), statistics.median(kdf_runs)
+    print(f"encrypt-text (short): {t * 1000:.1f} ms; openssl kdf PBKDF2 100000: {k * 1000:.1f} ms; "
+          f"ratio {t / k:.2f}")
     return 0
 
 
