@@ -62,6 +62,20 @@ export async function startFrames(app: AppSession): Promise<void> {
   await app.driver.screenshot();
 }
 
+/**
+ * Sets the window's size with the W3C "Set Window Rect" command, which the shared client does
+ * not offer; the session's address is read from the client.
+ */
+export async function setWindowSize(app: AppSession, width: number, height: number) {
+  const base = (app.driver as unknown as { base: string }).base;
+  const response = await fetch(`${base}/window/rect`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({ width, height }),
+  });
+  if (!response.ok) throw new Error(`set window rect: ${response.status} ${await response.text()}`);
+}
+
 /** The element a script returns (`return ...;`), or a failure naming `what`. */
 async function elementBy(
   app: AppSession,
