@@ -8,7 +8,7 @@
 //
 // Inner record: metadata length N (4 bytes, big-endian), N bytes of metadata JSON (UTF-8), then
 // the file's bytes. The file is read straight into the record and handed back as a view of the
-// decrypted record, so a file of S bytes costs about 2 × S at the peak, not more copies.
+// decrypted record, so that no step of ours holds a second copy of it.
 import { deriveKey, drawSaltAndIv, open, seal } from './cipher.ts';
 import { fail, MESSAGES, unsupportedVersionMessage } from './messages.ts';
 import { encodeMetadata, readMetadata } from './metadata.ts';
@@ -39,37 +39,31 @@ export async function encryptFile(file: ChosenFile, password: string): Promise<B
   return new Blob([header, body], { type: 'application/octet-stream' });
 }
 
+// Blobs are read in slices of this size: WebKitGTK reads a large in-memory Blob whole (or as one
+// stream chunk) several times slower than in slices, and slices keep the copy in flight small.
+const READ_SLICE = 1 << 20;
+
 /**
- * Reads the whole file into a new buffer, leaving `offset` bytes free in front of it. Streams the
- * contents when the platform can, so that they are never held twice.
+ * Reads a whole Blob into a new buffer, leaving `offset` bytes free in front of it, so that the
+ * contents are held once, in the buffer that needs them.
  */
-async function readInto(file: ChosenFile, offset: number): Promise<Uint8Array<ArrayBuffer>> {
-  if (typeof file.stream !== 'function') {
-    const contents = new Uint8Array(await file.arrayBuffer());
-    const record = new Uint8Array(offset + contents.length);
-    record.set(contents, offset);
-    return record;
+async function readInto(blob: Blob, offset: number): Promise<Uint8Array<ArrayBuffer>> {
+  const size = blob.size;
+  const buffer = new Uint8Array(offset + size);
+  let at = 0;
+  while (at < size) {
+    const piece = new Uint8Array(
+      await blob.slice(at, Math.min(size, at + READ_SLICE)).arrayBuffer(),
+    );
+    if (piece.length === 0) break; // the platform gave less than it announced
+    buffer.set(piece, offset + at);
+    at += piece.length;
   }
-  let record = new Uint8Array(offset + file.size);
-  let at = offset;
-  const reader = file.stream().getReader();
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    if (at + value.length > record.length) {
-      // Only if the platform's size was wrong: grow rather than lose bytes.
-      const grown = new Uint8Array(Math.max(at + value.length, record.length * 2));
-      grown.set(record.subarray(0, at));
-      record = grown;
-    }
-    record.set(value, at);
-    at += value.length;
-  }
-  return at === record.length ? record : record.slice(0, at);
+  return at === size ? buffer : buffer.slice(0, offset + at);
 }
 
 export async function decryptFile(container: Blob, password: string): Promise<DecryptedFile> {
-  const bytes = new Uint8Array(await container.arrayBuffer());
+  const bytes = await readInto(container, 0);
   if (bytes.length < HEADER_LENGTH) fail(MESSAGES.fileTooSmall);
   if (!SIGNATURE.every((b, i) => bytes[i] === b)) fail(MESSAGES.fileSignature);
   if (bytes[12] !== VERSION) fail(unsupportedVersionMessage(bytes[12]));

@@ -38,22 +38,21 @@ function wellFormed(text: string): string {
   );
 }
 
-/** A chosen file with any name and type, as a platform object would present it. */
-function chosen(
-  bytes: Uint8Array<ArrayBuffer>,
-  name: string,
-  type: string,
-  stream = true,
-): ChosenFile {
-  const blob = new Blob([bytes]);
-  return {
-    name,
-    type,
-    size: blob.size,
-    arrayBuffer: () => blob.arrayBuffer(),
-    ...(stream ? { stream: () => blob.stream() } : {}),
-  } as unknown as ChosenFile;
+/** A chosen file with any name and type (a File would normalise the type). */
+class Chosen extends Blob {
+  constructor(
+    bytes: Uint8Array<ArrayBuffer>,
+    readonly name: string,
+    private readonly mediaType: string,
+  ) {
+    super([bytes]);
+  }
+  get type(): string {
+    return this.mediaType;
+  }
 }
+const chosen = (bytes: Uint8Array<ArrayBuffer>, name: string, type: string): ChosenFile =>
+  new Chosen(bytes, name, type);
 
 async function bytesOf(blob: Blob): Promise<Uint8Array<ArrayBuffer>> {
   return new Uint8Array(await blob.arrayBuffer());
@@ -127,16 +126,16 @@ describe('files', () => {
   it('come back with their bytes, name and type', async () => {
     await fc.assert(
       fc.asyncProperty(
-        fc.uint8Array({ maxLength: 3000 }),
+        fc.oneof(fc.uint8Array({ maxLength: 3000 }), fc.constant(new Uint8Array(2_500_000))),
         anyText(20),
         anyText(20),
-        fc.boolean(),
-        async (bytes, name, type, stream) => {
-          const container = await encryptFile(chosen(bytes, name, type, stream), 'pw');
+        async (bytes, name, type) => {
+          const container = await encryptFile(chosen(bytes, name, type), 'pw');
           const restored = await decryptFile(container, 'pw');
           expect(restored.fileName).toBe(name);
           expect(restored.mimeType).toBe(type === '' ? 'application/octet-stream' : type);
-          expect(await bytesOf(restored.fileBlob)).toEqual(bytes);
+          // Buffer.equals: a deep toEqual on megabytes is far too slow.
+          expect(Buffer.from(await bytesOf(restored.fileBlob)).equals(bytes)).toBe(true);
         },
       ),
       CRYPTO_RUNS,
