@@ -14,16 +14,25 @@ export interface AxeViolation {
   nodes: { target: string[] }[];
 }
 
-/** Runs axe-core on the current page (or on `context`, a CSS selector) and returns violations. */
-export async function runAxe(session: WebDriverSession, context = 'body'): Promise<AxeViolation[]> {
+/**
+ * Runs axe-core on the current page and returns its violations. `context` is a CSS selector
+ * (default: the whole document); `rules` limits the run to these rule ids.
+ */
+export async function runAxe(
+  session: WebDriverSession,
+  { context = 'html', rules }: { context?: string; rules?: string[] } = {},
+): Promise<AxeViolation[]> {
   source ??= readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
   await session.execute(`if (!window.axe) { (0, eval)(arguments[0]); }`, source);
   return session.evaluate<AxeViolation[]>(
-    `async (context) => {
-       const result = await window.axe.run(document.querySelector(context), { resultTypes: ['violations'] });
+    `async (context, rules) => {
+       const options = { resultTypes: ['violations'] };
+       if (rules) options.runOnly = { type: 'rule', values: rules };
+       const result = await window.axe.run(document.querySelector(context), options);
        return result.violations.map((v) => ({ id: v.id, impact: v.impact, help: v.help,
          nodes: v.nodes.map((n) => ({ target: n.target })) }));
      }`,
     context,
+    rules ?? null,
   );
 }

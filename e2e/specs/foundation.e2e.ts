@@ -1,6 +1,8 @@
 // The page origin and the page set, in both targets.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { saveScreenshot } from '../lib/artifacts.ts';
+import { runAxe } from '../lib/axe.ts';
 import { openApp, type AppSession } from '../lib/session.ts';
 
 describe('page origin', () => {
@@ -24,6 +26,21 @@ describe('page origin', () => {
     expect(doc.lang).toBe('es');
     expect(doc.viewport).toBe('width=device-width, initial-scale=1.0');
     expect(doc.url.startsWith(`${app.origin}/`)).toBe(true);
+    const body = await app.driver.execute<string>(
+      `return getComputedStyle(document.body).backgroundColor;`,
+    );
+    expect(body).toBe('rgb(9, 11, 20)');
+    // The document-level accessibility rules: language, title, zoomable viewport.
+    const violations = await runAxe(app.driver, {
+      rules: ['html-has-lang', 'html-lang-valid', 'document-title', 'meta-viewport'],
+    });
+    expect(violations).toEqual([]);
+  });
+
+  it('draws the page', async () => {
+    const { png } = await saveScreenshot(app, 'start');
+    expect(png.subarray(1, 4).toString()).toBe('PNG');
+    expect(png.readUInt32BE(16)).toBeGreaterThan(500); // width from the IHDR chunk
   });
 
   it('is a secure context with working Web Cryptography', async () => {
