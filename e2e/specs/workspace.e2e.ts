@@ -14,7 +14,9 @@ import { readClipboard } from '../lib/x11.ts';
 
 const SCREENSHOTS = fileURLToPath(new URL('../../docs/screenshots/', import.meta.url));
 
-const PLAINTEXT = 'Meet at dawn — señal «verde» 🌅\n  second line, indented';
+// Typed through WebDriver, which cannot type characters outside the Basic Multilingual Plane
+// in WebKit; the engine's own tests cover those.
+const PLAINTEXT = 'Meet at dawn — señal «verde» ✓\n  second line, indented';
 const PASSWORD = 'Correct horse 7!';
 const NOTE = 'Vault rotation, week 51:\n  north door 4471\n  south door 9036';
 const MODULES = [
@@ -35,6 +37,19 @@ const MODULES_ES = [
 // WebDriver key codes.
 const CONTROL = '\uE009';
 const BACKSPACE = '\uE003';
+const ENTER = '\uE007';
+
+/** Resolves once the page has drawn two more frames. */
+function nextFrames(driver: WebDriverSession) {
+  return driver.evaluate(
+    `() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))`,
+  );
+}
+
+/** Types `text` into `field`, line breaks as the Enter key. */
+async function type(driver: WebDriverSession, field: ElementRef, text: string) {
+  await driver.sendKeys(field, text.replaceAll('\n', ENTER));
+}
 
 // The session's own commands that the shared client does not wrap (window size).
 function command<T>(driver: WebDriverSession, method: string, path: string, body?: unknown) {
@@ -77,16 +92,20 @@ async function click(driver: WebDriverSession, text: string, scope = 'body') {
   await driver.click(await button(driver, text, scope));
 }
 
-/** Selects a module and waits until its panel has entered. */
-async function showModule(driver: WebDriverSession, label: string, title: string) {
+const MODULE_IDS = ['text-encrypt', 'text-decrypt', 'file-encrypt', 'file-decrypt', 'technical'];
+
+/** Selects a module by its label and waits until its panel has entered. */
+async function showModule(driver: WebDriverSession, label: string) {
+  const labels: readonly string[] = MODULES.includes(label) ? MODULES : MODULES_ES;
+  const id = MODULE_IDS[labels.indexOf(label)];
   await click(driver, label, 'nav');
   await waitFor(
     () =>
       driver.execute<boolean>(
-        `const h = document.querySelector('article h1');
-         const panel = document.querySelector('article aside')?.previousElementSibling?.firstElementChild;
-         return h?.textContent === arguments[0] && !!panel && getComputedStyle(panel).opacity === '1';`,
-        title,
+        `const panels = document.querySelectorAll('[data-module]');
+         return panels.length === 1 && panels[0].dataset.module === arguments[0] &&
+                getComputedStyle(panels[0]).opacity === '1';`,
+        id,
       ),
     { what: `the ${label} module` },
   );
@@ -121,6 +140,10 @@ describe('workspace', () => {
   beforeAll(async () => {
     app = await openApp();
     driver = app.driver;
+    // Under Xvfb, with software GL, the program's first frames can take many seconds while
+    // the blurred layers are first drawn; the panel switch animates on frames, so wait for
+    // the page to be painting before working with it.
+    await nextFrames(driver);
     await setWindowSize(driver, 1100, 720);
   });
   afterAll(async () => {
@@ -128,7 +151,7 @@ describe('workspace', () => {
   });
 
   it('encrypts a text, copies the block and decrypts it in the other module', async () => {
-    await driver.sendKeys(await driver.find('#plaintext-field'), PLAINTEXT);
+    await type(driver, await driver.find('#plaintext-field'), PLAINTEXT);
     await driver.sendKeys(await driver.find('#module-password'), PASSWORD);
     expect(await value(driver, '#plaintext-field')).toBe(PLAINTEXT);
     await click(driver, 'ENCRYPT CONTENT');
@@ -146,7 +169,7 @@ describe('workspace', () => {
     await click(driver, 'COPY CIPHERTEXT');
     await button(driver, 'COPIED!');
     const field = async () => driver.find('#ciphertext-field');
-    await showModule(driver, 'Decrypt Text', 'Decrypt Text');
+    await showModule(driver, 'Decrypt Text');
 
     if (target === 'webkit') {
       // The block went through the system clipboard; paste it back with the keyboard.
@@ -194,7 +217,7 @@ describe('workspace', () => {
   });
 
   it('generates a password, shows it in clear and grades it', async () => {
-    await showModule(driver, 'Encrypt Text', 'Encrypt Text');
+    await showModule(driver, 'Encrypt Text');
     await click(driver, 'GENERATE PASSWORD');
     const generated = await value(driver, '#module-password');
     expect(generated).toHaveLength(16);
@@ -209,7 +232,7 @@ describe('workspace', () => {
     // Seal a plain note with it, so the screenshots show a result.
     const plaintext = await driver.find('#plaintext-field');
     await clearField(driver, plaintext);
-    await driver.sendKeys(plaintext, NOTE);
+    await type(driver, plaintext, NOTE);
     await click(driver, 'ENCRYPT CONTENT');
     await waitFor(
       async () =>
@@ -240,8 +263,10 @@ describe('workspace', () => {
       mkdirSync(SCREENSHOTS, { recursive: true });
       const shoot = async (name: string) => {
         await driver.execute('window.scrollTo(0, 0);');
-        // Let the hover-free look settle (colour fades are 500 ms at most).
-        await new Promise((r) => setTimeout(r, 700));
+        // Let the resized page be painted and the colour fades (500 ms at most) end.
+        await nextFrames(driver);
+        await new Promise((r) => setTimeout(r, 1000));
+        await nextFrames(driver);
         writeFileSync(join(SCREENSHOTS, `${name}.png`), await driver.screenshot());
       };
       for (const language of ['en', 'es'] as const) {
@@ -322,7 +347,7 @@ describe('workspace', () => {
     ] as const) {
       await click(driver, language);
       for (const label of labels) {
-        await showModule(driver, label, label);
+        await showModule(driver, label);
         for (const v of await runAxe(driver)) {
           if (v.impact === 'serious' || v.impact === 'critical')
             found.push(

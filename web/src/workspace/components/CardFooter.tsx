@@ -5,7 +5,7 @@ import { pick } from './inline';
 export function CardFooter({ language }: { language: Language }) {
   return (
     <div className="flex flex-col gap-2 border-t border-white/5 bg-slate-950/40 px-6 py-4 text-xs font-semibold text-slate-400 sm:flex-row sm:items-center sm:justify-between">
-      <div className="flex flex-wrap items-center gap-6">
+      <div className="flex flex-wrap items-center gap-x-6 gap-y-1">
         <span>
           {pick(language, 'Encryption: ', 'Cifrado: ')}
           <span className="font-bold text-cyan-400">Authenticated AES-256-GCM</span>

@@ -19,6 +19,7 @@ export function PanelSwitch({
     <AnimatePresence mode="wait" initial={false}>
       <motion.div
         key={panelKey}
+        data-module={panelKey}
         initial={{ opacity: 0, y: 5 }}
         animate={{ opacity: 1, y: 0 }}
         exit={{ opacity: 0, y: -5 }}
