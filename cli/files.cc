@@ -155,8 +155,12 @@ Result<void> AtomicFile::commit(const std::string& name, bool overwrite) {
     // the existing file.
     const std::string procPath = "/proc/self/fd/" + std::to_string(file_.get());
     from = overwrite ? ".hshield-" + randomSuffix() + ".part" : name;
+    if (overwrite) registerPending(dirPath_ + "/" + from);  // before it exists, for signals
     if (linkat(AT_FDCWD, procPath.c_str(), dir_.get(), from.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      if (errno == EEXIST) return Error{target + ": already exists (use --force to replace it)"};
+      const int err = errno;
+      if (overwrite) unregisterPending(dirPath_ + "/" + from);
+      if (err == EEXIST) return Error{target + ": already exists (use --force to replace it)"};
+      errno = err;
       return systemError(target);
     }
     if (!overwrite) {
@@ -164,7 +168,6 @@ Result<void> AtomicFile::commit(const std::string& name, bool overwrite) {
       return {};
     }
     tempName_ = from;
-    registerPending(dirPath_ + "/" + from);
   }
 
   if (overwrite) {

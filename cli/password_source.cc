@@ -37,7 +37,7 @@ Result<SecureBytes> obtainPassword(const PasswordSource& source, bool encrypting
   } else if (source.fd) {
     password = readPasswordLine(*source.fd, "password descriptor " + std::to_string(*source.fd));
   } else {
-    password = promptPassword(encrypting ? "Password: " : "Password: ");
+    password = promptPassword("Password: ");
     if (password && encrypting) {
       const auto grade = assessPassword(asText(*password));
       tellTerminal("Strength " + std::to_string(grade.score) + "/4: " + grade.feedback);
