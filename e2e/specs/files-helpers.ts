@@ -2,9 +2,24 @@
 // reader and writer of the container format in Node, so the page's output is checked by code
 // that shares nothing with it.
 
-import { createCipheriv, createDecipheriv, pbkdf2Sync, randomBytes } from 'node:crypto';
-import { existsSync, readdirSync, statSync } from 'node:fs';
-import { join } from 'node:path';
+import {
+  createCipheriv,
+  createDecipheriv,
+  createHash,
+  pbkdf2Sync,
+  randomBytes,
+  randomFillSync,
+} from 'node:crypto';
+import {
+  closeSync,
+  createReadStream,
+  existsSync,
+  openSync,
+  readdirSync,
+  statSync,
+  writeSync,
+} from 'node:fs';
+import { basename, join } from 'node:path';
 import type { AppSession } from '../lib/session.ts';
 import { waitFor, type ElementRef } from '../lib/webdriver.ts';
 
@@ -210,4 +225,108 @@ export async function waitForDownload(
     throw new Error(`${String(e)}; found: ${readdirSync(app.downloads).join(', ')}`);
   });
   return path;
+}
+
+/** Writes `size` bytes of random data to `path` without holding them all in memory. */
+export function writeRandomFile(path: string, size: number): void {
+  const fd = openSync(path, 'w');
+  try {
+    const chunk = Buffer.alloc(8 << 20);
+    for (let written = 0; written < size; written += chunk.length) {
+      randomFillSync(chunk);
+      writeSync(fd, chunk, 0, Math.min(chunk.length, size - written));
+    }
+  } finally {
+    closeSync(fd);
+  }
+}
+
+export function sha256File(path: string): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const hash = createHash('sha256');
+    createReadStream(path)
+      .on('data', (d) => hash.update(d))
+      .on('end', () => resolve(hash.digest('hex')))
+      .on('error', reject);
+  });
+}
+
+/**
+ * Presses the module's primary button from inside the page and resolves with the milliseconds
+ * until the result area `resultCss` appears (the workspace's fixed pause included).
+ */
+export function timePrimaryButton(
+  app: AppSession,
+  buttonText: string,
+  resultCss: string,
+): Promise<number> {
+  return app.driver.evaluate<number>(
+    `(text, css) => new Promise((resolve) => {
+       const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text);
+       const start = performance.now();
+       const check = () => {
+         if (document.querySelector(css)) resolve(performance.now() - start);
+         else setTimeout(check, 5);
+       };
+       button.click();
+       check();
+     })`,
+    buttonText,
+    resultCss,
+  );
+}
+
+export interface PhaseHooks {
+  before?(phase: 'encrypt' | 'decrypt'): void;
+  after?(phase: 'encrypt' | 'decrypt'): void;
+}
+
+export interface RoundTrip {
+  encryptMs: number;
+  decryptMs: number;
+  containerPath: string;
+  restoredPath: string;
+}
+
+/**
+ * Encrypts the file at `source` in the file-encrypt module, saves the container, opens the saved
+ * container in the file-decrypt module and saves the restored file. `hooks` run just before each
+ * press of a primary button and just after its result appears (a benchmark measures there).
+ */
+export async function roundTripThroughPage(
+  app: AppSession,
+  source: string,
+  password: string,
+  hooks: PhaseHooks = {},
+): Promise<RoundTrip> {
+  const name = basename(source);
+  await openModule(app, 'Encrypt File', ENCRYPT_CHOOSER);
+  await clickButton(app, 'RESET');
+  await chooseFile(app, ENCRYPT_CHOOSER, source);
+  await waitForLog(app, `File selected: ${name} (${(statSync(source).size / 1024).toFixed(1)} KB)`);
+  await typePassword(app, password);
+  hooks.before?.('encrypt');
+  const encryptMs = await timePrimaryButton(
+    app,
+    'ENCRYPT & DOWNLOAD',
+    'section[aria-label="File Encryption Successful"]',
+  );
+  hooks.after?.('encrypt');
+  await clickButton(app, 'DOWNLOAD CONTAINER');
+  const containerPath = await waitForDownload(app, `${name}.hshield`, 600_000);
+
+  await openModule(app, 'Decrypt File', DECRYPT_CHOOSER);
+  await clickButton(app, 'RESET');
+  await chooseFile(app, DECRYPT_CHOOSER, containerPath);
+  await typePassword(app, password);
+  hooks.before?.('decrypt');
+  const decryptMs = await timePrimaryButton(
+    app,
+    'DECRYPT & DOWNLOAD',
+    'section[aria-label="File Decryption Successful"]',
+  );
+  hooks.after?.('decrypt');
+  await clickButton(app, 'DOWNLOAD FILE');
+  const restoredPath = await waitForDownload(app, name, 600_000);
+  return { encryptMs, decryptMs, containerPath, restoredPath };
 }
