@@ -39,9 +39,10 @@ export async function encryptFile(file: ChosenFile, password: string): Promise<B
   return new Blob([header, body], { type: 'application/octet-stream' });
 }
 
-// Blobs are read in slices of this size: WebKitGTK reads a large in-memory Blob whole (or as one
-// stream chunk) several times slower than in slices, and slices keep the copy in flight small.
-const READ_SLICE = 1 << 20;
+// Blobs are read in slices of 4 MiB: WebKitGTK reads a large in-memory Blob whole (or as one
+// stream chunk) about five times slower than in slices of a few MiB, while Chromium prefers large
+// reads; 4 MiB is close to the best of both (measured with 64 MiB files).
+const READ_SLICE = 4 << 20;
 
 /**
  * Reads a whole Blob into a new buffer, leaving `offset` bytes free in front of it, so that the

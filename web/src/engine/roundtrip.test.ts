@@ -126,7 +126,7 @@ describe('files', () => {
   it('come back with their bytes, name and type', async () => {
     await fc.assert(
       fc.asyncProperty(
-        fc.oneof(fc.uint8Array({ maxLength: 3000 }), fc.constant(new Uint8Array(2_500_000))),
+        fc.oneof(fc.uint8Array({ maxLength: 3000 }), fc.constant(new Uint8Array(9_000_000))),
         anyText(20),
         anyText(20),
         async (bytes, name, type) => {
