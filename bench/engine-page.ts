@@ -1,6 +1,7 @@
 // Page side of the engine benchmark: bundled and injected into the open page by
 // engine-webview.ts. Times one operation per call so that the driver can sample the web
-// process's memory between calls.
+// process's memory between calls. Files come from disk through a file input, as users choose them;
+// the container stays in memory between encryption and decryption.
 import { decryptFile, deriveKey, encryptFile } from '../web/src/engine/index.ts';
 
 const PASSWORD = 'benchmark password 1';
@@ -24,16 +25,20 @@ const bench = {
     }
     return times;
   },
-  /** Makes the file to seal: `size` bytes of a repeated random block. */
-  makeFile(size: number): void {
+  /** Adds the file input through which the driver chooses the file to seal. */
+  addInput(): void {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.id = 'bench-file';
+    document.body.appendChild(input);
+  },
+  /** Takes the chosen file, as the workspace gets it from the platform's chooser. */
+  takeChosen(): number {
+    const input = document.getElementById('bench-file') as HTMLInputElement;
     container = null;
-    const bytes = new Uint8Array(size);
-    const block = crypto.getRandomValues(new Uint8Array(Math.min(size, 65536)));
-    bytes.set(block);
-    for (let filled = block.length; filled < size; filled *= 2) {
-      bytes.copyWithin(filled, 0, Math.min(filled, size - filled));
-    }
-    file = new File([bytes], 'bench.bin', { type: 'application/octet-stream' });
+    file = input.files![0];
+    input.value = '';
+    return file.size;
   },
   async encrypt(): Promise<number> {
     const source = file!;

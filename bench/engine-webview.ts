@@ -5,7 +5,19 @@
 // asserts nothing.
 //
 //   HS_SHELL_BINARY=build/shell/helion-shield node bench/run.mjs bench/engine-webview.ts
-import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import {
+  closeSync,
+  mkdtempSync,
+  openSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+  writeSync,
+} from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { randomBytes } from 'node:crypto';
 import { fileURLToPath } from 'node:url';
 import { build, type Rollup } from 'vite';
 import { openApp, target, type AppSession } from '../e2e/lib/session.ts';
@@ -62,17 +74,35 @@ function peakMiB(pid: number): number {
   const kb = Number(/VmHWM:\s+(\d+)/.exec(status)?.[1] ?? NaN);
   return Math.round(kb / 1024);
 }
+/** Resident set (VmRSS) in MiB now. */
+function residentMiB(pid: number): number {
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  return Math.round(Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? NaN) / 1024);
+}
 function resetPeak(pid: number): void {
   writeFileSync(`/proc/${pid}/clear_refs`, '5');
 }
 
+/** A file of `size` bytes: one random 64 KiB block, repeated. */
+function writeFile(dir: string, size: number): string {
+  const path = join(dir, `bench-${size}.bin`);
+  const block = randomBytes(65536);
+  const fd = openSync(path, 'w');
+  for (let at = 0; at < size; at += block.length)
+    writeSync(fd, block, 0, Math.min(block.length, size - at));
+  closeSync(fd);
+  return path;
+}
+
 async function main() {
+  const dir = mkdtempSync(join(tmpdir(), 'hs-bench-'));
   const bundle = await pageBundle();
   const app: AppSession = await openApp();
   try {
     await app.driver.setTimeouts({ script: 600_000 });
-    await app.driver.execute(bundle);
     const call = <T>(fn: string, ...args: unknown[]) => app.driver.evaluate<T>(fn, ...args);
+    await app.driver.execute(bundle);
+    await call('async () => helionBench.addInput()');
     const helpers = app.display ? helperProcesses(app.display) : new Map<string, number>();
 
     const report: Record<string, unknown> = { target, date: new Date().toISOString() };
@@ -81,7 +111,11 @@ async function main() {
     console.log(`deriveKey (100000 iterations): median ${round(median(derive))} ms of 20`);
 
     for (const { mib, runs } of SIZES) {
-      await call('async (size) => helionBench.makeFile(size)', mib * MiB);
+      const baseline = Object.fromEntries(
+        [...helpers].map(([name, pid]) => [name, residentMiB(pid)]),
+      );
+      await app.driver.sendKeys(await app.driver.find('#bench-file'), writeFile(dir, mib * MiB));
+      await call('async () => helionBench.takeChosen()');
       const encrypt: number[] = [];
       const decrypt: number[] = [];
       const peaks: Record<string, number[]> = {};
@@ -104,6 +138,7 @@ async function main() {
         runs,
         ...(mib === 256
           ? {
+              residentBeforeMiB: baseline,
               peakResidentMiB: Object.fromEntries(
                 Object.entries(peaks).map(([k, v]) => [k, Math.max(...v)]),
               ),
@@ -111,13 +146,17 @@ async function main() {
           : {}),
       };
       if (mib === 256) {
+        for (const [name, rss] of Object.entries(baseline))
+          console.log(`  resident before choosing the file, ${name}: ${rss} MiB`);
         for (const [k, v] of Object.entries(peaks))
           console.log(`  peak resident, ${k}: ${Math.max(...v)} MiB`);
       }
     }
+    report.loadAverage = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
     console.log(JSON.stringify(report));
   } finally {
     await app.close();
+    rmSync(dir, { recursive: true, force: true });
   }
 }
 
