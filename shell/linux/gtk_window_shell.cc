@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "linux/web_helpers.h"
 #include "linux/webkit_parts.h"
 #include "page/origin.h"
 #include "platform/window_shell.h"
@@ -20,7 +21,7 @@ class GtkWindowShell final : public WindowShell {
  private:
   WebKitWebView* create_view(const app::WindowSettings& window) const;
   GtkWidget* create_window(const app::WindowSettings& window, WebKitWebView* view) const;
-  void fail_launch(std::string error);
+  void fail_launch(std::string error, bool in_event_loop);
 
   const app::AppSettings* settings_ = nullptr;
   WebKitWebContext* context_ = nullptr;
@@ -70,8 +71,9 @@ GtkWidget* GtkWindowShell::create_window(const app::WindowSettings& window,
   return widget;
 }
 
-// The Linux stand-in for a missing web view runtime: the web process could not start.
-void GtkWindowShell::fail_launch(std::string error) {
+// The Linux stand-in for a missing web view runtime: WebKitGTK cannot run the page. A dialog
+// says so; once it is dismissed, start-up fails with `error`.
+void GtkWindowShell::fail_launch(std::string error, bool in_event_loop) {
   if (launch_error_) return;
   launch_error_ = std::move(error);
   GtkWidget* dialog =
@@ -79,13 +81,13 @@ void GtkWindowShell::fail_launch(std::string error) {
                              "Helion Shield could not start its web view.");
   gtk_message_dialog_format_secondary_text(
       GTK_MESSAGE_DIALOG(dialog),
-      "The WebKitGTK web process did not start (%s). Make sure the package "
-      "libwebkit2gtk-4.1-0 is installed and complete, or reinstall it.",
+      "WebKitGTK, which shows the program's page, is not working: %s.\n\nMake sure the "
+      "package libwebkit2gtk-4.1-0 is installed and complete (reinstall it if needed).",
       launch_error_->c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), "Helion Shield");
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
-  gtk_main_quit();
+  if (in_event_loop) gtk_main_quit();
 }
 
 std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings) {
@@ -98,6 +100,14 @@ std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings)
         "X server cannot be reached)");
   }
   if (auto error = setup_()) return error;
+
+  if (const auto missing = linux_shell::missing_web_helpers(HS_WEBKIT_HELPER_DIR);
+      !missing.empty()) {
+    fail_launch("the web view cannot be created: " + missing.front() + " is missing from " +
+                    HS_WEBKIT_HELPER_DIR,
+                false);
+    return launch_error_;
+  }
 
   context_ = webkit_web_context_get_default();
   linux_shell::register_page_scheme(context_, settings.page_set);
@@ -146,8 +156,10 @@ std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings)
         G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
           auto* self = static_cast<GtkWindowShell*>(data);
           if (self->page_shown_) return;
-          self->fail_launch(reason == WEBKIT_WEB_PROCESS_CRASHED ? "it crashed at launch"
-                                                                 : "it was ended at launch");
+          self->fail_launch(reason == WEBKIT_WEB_PROCESS_CRASHED
+                                ? "the web view's process crashed at launch"
+                                : "the web view's process was ended at launch",
+                            true);
         }),
         this);
 
