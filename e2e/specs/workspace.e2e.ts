@@ -128,7 +128,7 @@ const statusBadge = (driver: WebDriverSession) =>
 
 const logMessages = (driver: WebDriverSession) =>
   driver.execute<string[]>(
-    `return [...document.querySelectorAll('section[aria-labelledby="activity-log-title"] li p')]
+    `return [...document.querySelectorAll('[role=region][aria-labelledby="activity-log-title"] li p')]
        .map((p) => p.textContent);`,
   );
 

@@ -27,10 +27,7 @@ const TYPE_LOOKS: Record<LogType, { badge: string; message: string }> = {
 export function ActivityLog({ logs, clearLogs, t }: ActivityLogProps) {
   const language = languageOf(t);
   return (
-    <section
-      aria-labelledby="activity-log-title"
-      className="cyber-panel flex min-h-[220px] flex-col rounded-2xl p-5"
-    >
+    <div className="cyber-panel flex min-h-[220px] flex-col rounded-2xl p-5">
       <div className="mb-3 flex items-center justify-between gap-2 border-b border-white/5 pb-2">
         <h2
           id="activity-log-title"
@@ -80,6 +77,6 @@ export function ActivityLog({ logs, clearLogs, t }: ActivityLogProps) {
           </ul>
         )}
       </div>
-    </section>
+    </div>
   );
 }

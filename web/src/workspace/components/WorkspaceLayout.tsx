@@ -25,8 +25,10 @@ export function WorkspaceLayout({ workspace }: { workspace: Workspace }) {
   return (
     <div className="relative isolate flex min-h-screen flex-col overflow-x-hidden bg-linear-to-br from-[#0c0e1a] via-[#14192f] to-[#0c0e1a] font-sans text-slate-100">
       <Backdrop />
-      <LanguageSwitch language={language} setLanguage={actions.setLanguage} />
-      <NoticeBanner notice={state.notice} />
+      <header>
+        <LanguageSwitch language={language} setLanguage={actions.setLanguage} />
+        <NoticeBanner notice={state.notice} />
+      </header>
 
       <main className="relative mx-auto flex w-full max-w-7xl flex-1 flex-col gap-6 p-6 lg:flex-row">
         <ModuleNav activeTab={activeTab} setActiveTab={actions.setActiveTab} t={t} />
