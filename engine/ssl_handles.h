@@ -11,9 +11,6 @@ namespace hshield::ssl {
 struct CipherCtxDeleter {
   void operator()(EVP_CIPHER_CTX* p) const { EVP_CIPHER_CTX_free(p); }
 };
-struct CipherDeleter {
-  void operator()(EVP_CIPHER* p) const { EVP_CIPHER_free(p); }
-};
 struct KdfDeleter {
   void operator()(EVP_KDF* p) const { EVP_KDF_free(p); }
 };
@@ -22,7 +19,6 @@ struct KdfCtxDeleter {
 };
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
-using Cipher = std::unique_ptr<EVP_CIPHER, CipherDeleter>;
 using Kdf = std::unique_ptr<EVP_KDF, KdfDeleter>;
 using KdfCtx = std::unique_ptr<EVP_KDF_CTX, KdfCtxDeleter>;
 
