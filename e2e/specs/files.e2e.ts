@@ -33,6 +33,8 @@ const DECRYPT_ZONE = '[data-testid=drop-zone-purple]';
 const ENCRYPT_RESULT = 'section[aria-label="File Encryption Successful"]';
 const DECRYPT_RESULT = 'section[aria-label="File Decryption Successful"]';
 
+// The command-line tool, when built: it reads what the page writes and writes what it reads.
+// Without it, the independent reader and writer in files-helpers.ts stand in.
 const cli = process.env.HS_CLI_BINARY;
 
 describe('file modules', () => {
@@ -44,6 +46,9 @@ describe('file modules', () => {
     writeFileSync(path, bytes);
     return path;
   };
+
+  // The command-line tool reads passwords from a file, never from its arguments.
+  const passwordFile = (password: string) => write('password.txt', Buffer.from(`${password}\n`));
 
   const seriousViolations = async () =>
     (await runAxe(app.driver)).filter((v) => v.impact === 'serious' || v.impact === 'critical');
@@ -88,12 +93,15 @@ describe('file modules', () => {
     expect(opened.bytes.equals(bytes)).toBe(true);
 
     if (cli) {
-      // The command-line tool reads what the page wrote.
+      // The command-line tool restores what the page wrote, under its stored name.
       const out = mkdtempSync(join(work, 'cli-'));
-      execFileSync(cli, ['decrypt', saved, '--output-dir', out], {
-        input: 'correct horse battery\n',
-        stdio: ['pipe', 'pipe', 'pipe'],
-      });
+      execFileSync(
+        cli,
+        ['decrypt', saved, '-C', out, '--password-file', passwordFile('correct horse battery')],
+        {
+          stdio: 'pipe',
+        },
+      );
       expect(readFileSync(join(out, 'photo.png')).equals(bytes)).toBe(true);
     }
   });
@@ -126,11 +134,30 @@ describe('file modules', () => {
 
   it('opens a container whose stored name has folder parts and saves it in Downloads under the base name', async () => {
     const bytes = Buffer.from('%PDF-1.7\n' + 'report body\n'.repeat(500));
-    const container = sealContainer(
-      { name: '../x/report.pdf', type: 'application/pdf', bytes },
-      'river stone',
-    );
-    const path = write('report.pdf.hshield', container);
+    const stored = { name: '../x/report.pdf', type: 'application/pdf', bytes };
+    const path = join(work, 'report.pdf.hshield');
+    if (cli) {
+      execFileSync(
+        cli,
+        [
+          'encrypt',
+          write('report.pdf', bytes),
+          '--name',
+          stored.name,
+          '--type',
+          stored.type,
+          '-o',
+          path,
+          '--password-file',
+          passwordFile('river stone'),
+        ],
+        { stdio: 'pipe' },
+      );
+    } else {
+      writeFileSync(path, sealContainer(stored, 'river stone'));
+    }
+    const container = readFileSync(path);
+    expect(openContainer(container, 'river stone').name).toBe('../x/report.pdf');
     await openModule(app, 'Decrypt File', DECRYPT_CHOOSER);
     await chooseFile(app, DECRYPT_CHOOSER, path);
     await waitForLog(

@@ -1,0 +1,120 @@
+// Files of 64 and 256 MiB through the real program: the time from pressing the primary button to
+// the result area (the workspace's fixed pause of 800 or 850 ms included), and the web process's
+// peak resident memory during each operation as a multiple of the file size: the whole peak, and
+// its growth over the size just before the button was pressed. Prints figures; asserts only that
+// every round trip came back exact.
+//
+//   HS_SHELL_BINARY=build/shell/helion-shield \
+//     npx vitest run --config bench/file-roundtrip/vitest.config.ts
+//
+// Optional: HS_BENCH_RUNS (default 3), HS_BENCH_SIZES_MIB (default "64,256").
+
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { afterAll, beforeAll, expect, it } from 'vitest';
+import { openApp, type AppSession } from '../../e2e/lib/session.ts';
+import {
+  roundTripThroughPage,
+  sha256File,
+  startFrames,
+  writeRandomFile,
+} from '../../e2e/specs/files-helpers.ts';
+
+const RUNS = Number(process.env.HS_BENCH_RUNS ?? 3);
+const SIZES = (process.env.HS_BENCH_SIZES_MIB ?? '64,256').split(',').map(Number);
+const MIB = 1 << 20;
+
+/** The WebKit web process that belongs to this session (found by its HOME). */
+function webProcess(home: string): number {
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (readFileSync(`/proc/${entry}/comm`, 'utf8').trim() !== 'WebKitWebProcess') continue;
+      const env = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
+      if (env.includes(`HOME=${home}`)) return Number(entry);
+    } catch {
+      // The process ended while we looked.
+    }
+  }
+  throw new Error('no web process found');
+}
+
+function kib(pid: number, field: 'VmHWM' | 'VmRSS'): number {
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  const match = new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(status);
+  if (!match) throw new Error(`${field} missing`);
+  return Number(match[1]);
+}
+
+const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+let app: AppSession;
+let work: string;
+
+beforeAll(async () => {
+  work = mkdtempSync(join(tmpdir(), 'hs-bench-'));
+  app = await openApp();
+  await startFrames(app);
+  await app.driver.setTimeouts({ script: 1_800_000 });
+});
+afterAll(async () => {
+  await app?.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
+it('file round trips through the program', async () => {
+  const pid = webProcess(dirname(app.downloads));
+  const rows: Record<string, string | number>[] = [];
+  for (const mib of SIZES) {
+    const samples: {
+      enc: number;
+      dec: number;
+      encGrowth: number;
+      decGrowth: number;
+      encPeak: number;
+      decPeak: number;
+    }[] = [];
+    for (let run = 1; run <= RUNS; run++) {
+      const source = join(work, `bench-${mib}-${run}.bin`);
+      writeRandomFile(source, mib * MIB);
+      const growth: Record<string, number> = {};
+      const peak: Record<string, number> = {};
+      const baseline: Record<string, number> = {};
+      const trip = await roundTripThroughPage(app, source, 'benchmark password 1', {
+        before(phase) {
+          // Reset the peak to the present size, so each figure covers one operation only.
+          writeFileSync(`/proc/${pid}/clear_refs`, '5');
+          baseline[phase] = kib(pid, 'VmRSS');
+        },
+        after(phase) {
+          peak[phase] = kib(pid, 'VmHWM');
+          growth[phase] = peak[phase] - baseline[phase];
+        },
+      });
+      expect(await sha256File(trip.restoredPath)).toBe(await sha256File(source));
+      samples.push({
+        enc: trip.encryptMs,
+        dec: trip.decryptMs,
+        encGrowth: growth.encrypt / 1024 / mib,
+        decGrowth: growth.decrypt / 1024 / mib,
+        encPeak: peak.encrypt / 1024 / mib,
+        decPeak: peak.decrypt / 1024 / mib,
+      });
+      for (const p of [source, trip.containerPath, trip.restoredPath]) rmSync(p, { force: true });
+    }
+    rows.push({
+      'size (MiB)': mib,
+      runs: RUNS,
+      'encrypt ms (median)': Math.round(median(samples.map((s) => s.enc))),
+      'decrypt ms (median)': Math.round(median(samples.map((s) => s.dec))),
+      'encrypt peak ×size': median(samples.map((s) => s.encPeak)).toFixed(2),
+      'encrypt growth ×size': median(samples.map((s) => s.encGrowth)).toFixed(2),
+      'decrypt peak ×size': median(samples.map((s) => s.decPeak)).toFixed(2),
+      'decrypt growth ×size': median(samples.map((s) => s.decGrowth)).toFixed(2),
+      'all encrypt ms': samples.map((s) => Math.round(s.enc)).join(' '),
+      'all decrypt ms': samples.map((s) => Math.round(s.dec)).join(' '),
+    });
+  }
+  console.table(rows);
+});
