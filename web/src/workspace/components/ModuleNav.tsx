@@ -39,7 +39,7 @@ export function ModuleNav({ activeTab, setActiveTab, t }: ModuleNavProps) {
                 type="button"
                 aria-current={active ? 'page' : undefined}
                 onClick={() => setActiveTab(id)}
-                className={`flex w-full items-center gap-3 rounded-lg border-l-4 px-4 py-3 text-left font-display text-sm tracking-wide whitespace-nowrap uppercase transition-all duration-200 lg:whitespace-normal ${
+                className={`flex w-full items-center gap-3 rounded-lg border-l-4 px-4 py-3 focus-visible:outline-offset-[-2px] text-left font-display text-sm tracking-wide whitespace-nowrap uppercase transition-all duration-200 lg:whitespace-normal ${
                   active
                     ? 'glow-cyan border-cyan-400 bg-cyan-500/10 font-bold text-cyan-300'
                     : 'border-transparent font-semibold text-slate-400 hover:bg-white/5 hover:text-slate-200'
