@@ -1,7 +1,7 @@
 // Child processes of a suite: Xvfb on a free display and a WebDriver server on a free port.
 
 import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, readlinkSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { waitFor } from './webdriver.ts';
 
@@ -93,4 +93,36 @@ export async function startDriver(
     throw e;
   }
   return { ...running, url, log: () => output };
+}
+
+function readOrEmpty(read: () => string): string {
+  try {
+    return read();
+  } catch {
+    return ''; // the process or task ended meanwhile
+  }
+}
+
+/** Direct children of process `pid`, with the program each runs. */
+export function childProcesses(pid: number): { pid: number; exe: string }[] {
+  const tasks = readOrEmpty(() => readdirSync(`/proc/${pid}/task`).join(' '));
+  return tasks
+    .split(' ')
+    .filter(Boolean)
+    .flatMap((task) =>
+      readOrEmpty(() => readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8'))
+        .split(/\s+/)
+        .filter(Boolean)
+        .map(Number),
+    )
+    .map((child) => ({ pid: child, exe: readOrEmpty(() => readlinkSync(`/proc/${child}/exe`)) }));
+}
+
+/** Whether process `pid` still runs (a zombie counts as ended). */
+export function isRunning(pid: number): boolean {
+  try {
+    return !/^State:\s+Z/m.test(readFileSync(`/proc/${pid}/status`, 'utf8'));
+  } catch {
+    return false;
+  }
 }

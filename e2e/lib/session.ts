@@ -4,11 +4,11 @@
 //   HS_E2E_TARGET=chromium the built page (HS_WEB_DIST) on a loopback server, in headless
 //                          Chromium via chromedriver
 
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, realpathSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { makeTempHome } from './home.ts';
-import { startDriver, startXvfb, type Running } from './processes.ts';
+import { childProcesses, startDriver, startXvfb, type Running } from './processes.ts';
 import { serveStatic } from './static-server.ts';
 import { waitFor, WebDriverSession } from './webdriver.ts';
 
@@ -25,6 +25,8 @@ export interface AppSession {
   downloads: string;
   /** The X display the program runs on (webkit only). */
   display?: string;
+  /** The program's process id (webkit only). */
+  programPid?: number;
   /** Ends the session and everything openApp started. */
   close(): Promise<void>;
 }
@@ -89,8 +91,12 @@ async function openInProgram(options: OpenOptions): Promise<AppSession> {
     await driver.setTimeouts({ script: 60_000 });
     await waitForPage(driver);
     const d = driverProcess;
+    const programPid = childProcesses(d.process.pid!).find(
+      (c) => c.exe === realpathSync(binary),
+    )?.pid;
     return {
       target: 'webkit',
+      programPid,
       driver,
       origin: 'helion://app',
       downloads: home.downloads,

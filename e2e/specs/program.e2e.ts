@@ -7,7 +7,8 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, target, type AppSession } from '../lib/session.ts';
 import { waitFor } from '../lib/webdriver.ts';
-import { readClipboard, windowNames } from '../lib/x11.ts';
+import { isRunning } from '../lib/processes.ts';
+import { readClipboard, shownWindows, windowIconSizes, windowNames } from '../lib/x11.ts';
 
 // Starts a download of `text` under `name` the way the page saves files (a link to a blob).
 const DOWNLOAD = `(name, text) => {
@@ -28,10 +29,16 @@ describe('window program', () => {
     await app?.close();
   });
 
-  it.runIf(target === 'webkit')('opens one window titled "Helion Shield"', async () => {
-    const names = await windowNames(app.display!);
-    expect(names.filter((n) => n === 'Helion Shield')).toHaveLength(1);
-  });
+  it.runIf(target === 'webkit')(
+    'opens one window titled "Helion Shield" with its icon',
+    async () => {
+      const windows = (await shownWindows(app.display!)).filter((w) => w.name === 'Helion Shield');
+      expect(windows).toHaveLength(1);
+      // Xvfb has no window manager to maximize it, so the window keeps its restored size.
+      expect([windows[0].width, windows[0].height]).toEqual([1100, 720]);
+      expect(await windowIconSizes(app.display!, windows[0].id)).toEqual(['32x32']);
+    },
+  );
 
   it.runIf(target === 'webkit')('lets a click write to the system clipboard', async () => {
     await app.driver.execute(
@@ -103,14 +110,17 @@ describe('window program', () => {
 });
 
 describe.runIf(target === 'webkit')('end of a WebDriver session', () => {
-  it('closes the window', async () => {
+  it('closes the window and ends the program', async () => {
     const app = await openApp();
     try {
       expect(await windowNames(app.display!)).toContain('Helion Shield');
+      expect(app.programPid).toBeGreaterThan(0);
+      expect(isRunning(app.programPid!)).toBe(true);
       await app.driver.delete();
       await waitFor(async () => !(await windowNames(app.display!)).includes('Helion Shield'), {
         what: 'the window to close',
       });
+      await waitFor(() => !isRunning(app.programPid!), { what: 'the program to end' });
     } finally {
       await app.close();
     }
