@@ -21,22 +21,27 @@ const SALT_AT = 13;
 const IV_AT = 29;
 
 export async function encryptFile(file: ChosenFile, password: string): Promise<Blob> {
-  const metadata = encodeMetadata(file.name, file.type);
-  const contentsAt = 4 + metadata.length;
-  const record = await readInto(file, contentsAt);
-  new DataView(record.buffer).setUint32(0, metadata.length);
-  record.set(metadata, 4);
-
-  const { salt, iv } = drawSaltAndIv();
-  const key = await deriveKey(password, salt);
-  const body = await seal(key, iv, record);
-
+  const { salt, iv, body } = await sealRecord(file, password);
   const header = new Uint8Array(HEADER_LENGTH);
   header.set(SIGNATURE, 0);
   header[12] = VERSION;
   header.set(salt, SALT_AT);
   header.set(iv, IV_AT);
   return new Blob([header, body], { type: 'application/octet-stream' });
+}
+
+/**
+ * Builds the inner record around the file's contents and seals it. The record lives only in
+ * here, so that it can be collected before the container Blob takes its own copy of the body.
+ */
+async function sealRecord(file: ChosenFile, password: string) {
+  const metadata = encodeMetadata(file.name, file.type);
+  const record = await readInto(file, 4 + metadata.length);
+  new DataView(record.buffer).setUint32(0, metadata.length);
+  record.set(metadata, 4);
+  const { salt, iv } = drawSaltAndIv();
+  const key = await deriveKey(password, salt);
+  return { salt, iv, body: await seal(key, iv, record) };
 }
 
 // Blobs are read in slices of 4 MiB: WebKitGTK reads a large in-memory Blob whole (or as one
@@ -64,21 +69,7 @@ async function readInto(blob: Blob, offset: number): Promise<Uint8Array<ArrayBuf
 }
 
 export async function decryptFile(container: Blob, password: string): Promise<DecryptedFile> {
-  const bytes = await readInto(container, 0);
-  if (bytes.length < HEADER_LENGTH) fail(MESSAGES.fileTooSmall);
-  if (!SIGNATURE.every((b, i) => bytes[i] === b)) fail(MESSAGES.fileSignature);
-  if (bytes[12] !== VERSION) fail(unsupportedVersionMessage(bytes[12]));
-
-  const salt = bytes.slice(SALT_AT, IV_AT);
-  const iv = bytes.slice(IV_AT, HEADER_LENGTH);
-  let record: Uint8Array<ArrayBuffer>;
-  try {
-    const key = await deriveKey(password, salt);
-    record = new Uint8Array(await open(key, iv, bytes.subarray(HEADER_LENGTH)));
-  } catch {
-    fail(MESSAGES.fileDecryptFailed);
-  }
-
+  const record = await openContainer(container, password);
   if (record.length < 4) fail(MESSAGES.fileDecryptFailed);
   const metadataLength = new DataView(record.buffer).getUint32(0);
   const contentsAt = 4 + metadataLength;
@@ -86,10 +77,31 @@ export async function decryptFile(container: Blob, password: string): Promise<De
   const metadata = readMetadata(record.subarray(4, contentsAt));
   if (metadata === null) fail(MESSAGES.fileDecryptFailed);
 
+  // A view of the record, not a copy: the Blob takes the only other copy.
   const contents = record.subarray(contentsAt);
   return {
     fileBlob: new Blob([contents], { type: metadata.type }),
     fileName: metadata.name,
     mimeType: metadata.type,
   };
+}
+
+/**
+ * Tests the header, then derives the key and opens the body. The container's bytes live only in
+ * here, so that they can be collected while the restored file is handed on.
+ */
+async function openContainer(container: Blob, password: string): Promise<Uint8Array<ArrayBuffer>> {
+  const bytes = await readInto(container, 0);
+  if (bytes.length < HEADER_LENGTH) fail(MESSAGES.fileTooSmall);
+  if (!SIGNATURE.every((b, i) => bytes[i] === b)) fail(MESSAGES.fileSignature);
+  if (bytes[12] !== VERSION) fail(unsupportedVersionMessage(bytes[12]));
+
+  const salt = bytes.slice(SALT_AT, IV_AT);
+  const iv = bytes.slice(IV_AT, HEADER_LENGTH);
+  try {
+    const key = await deriveKey(password, salt);
+    return new Uint8Array(await open(key, iv, bytes.subarray(HEADER_LENGTH)));
+  } catch {
+    fail(MESSAGES.fileDecryptFailed);
+  }
 }
