@@ -92,6 +92,17 @@ describe('window program', () => {
     },
   );
 
+  it.runIf(target === 'webkit')('has no zoom shortcuts', async () => {
+    // A page zoom changes the CSS pixel size: the ratio and the layout width both move.
+    const ratio = () =>
+      app.driver.execute<string>(`return window.devicePixelRatio + ' ' + window.innerWidth;`);
+    const before = await ratio();
+    const body = await app.driver.find('body');
+    // Control with "+", "=" and "-" (W3C key codes), each key released after.
+    for (const key of ['+', '=', '-']) await app.driver.sendKeys(body, `\uE009${key}\uE000`);
+    expect(await ratio()).toBe(before);
+  });
+
   it.runIf(target === 'webkit')('never leaves the page', async () => {
     await app.driver.execute(`window.__hsMarker = 'still here';`);
     await app.driver.execute(
@@ -100,7 +111,7 @@ describe('window program', () => {
     );
     await app.driver.click(await app.driver.find('#hs-out'));
     await app.driver.execute(
-      `window.open('https://example.invalid/popup'); location.href = '/other';`,
+      `window.open('https://example.invalid/popup'); location.href = '/other'; setTimeout(() => (location.href = 'file:///etc/hostname'), 100);`,
     );
     await app.driver.execute(`location.reload();`).catch(() => undefined);
     await new Promise((r) => setTimeout(r, 1500));

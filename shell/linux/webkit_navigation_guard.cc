@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "linux/webkit_parts.h"
+#include "page/navigation.h"
 
 namespace hs::linux_shell {
 namespace {
@@ -11,17 +13,6 @@ struct Guard {
   std::string origin;  // "scheme://host[:port]"
   bool page_loaded = false;
 };
-
-bool on_origin(std::string_view uri, std::string_view origin) {
-  return uri.starts_with(origin) && (uri.size() == origin.size() || uri[origin.size()] == '/');
-}
-
-std::string_view without_fragment(std::string_view uri) { return uri.substr(0, uri.find('#')); }
-
-// The page saves files through links to blob: (or data:) addresses; they must never replace it.
-bool is_download_address(std::string_view uri) {
-  return uri.starts_with("blob:") || uri.starts_with("data:");
-}
 
 gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                        WebKitPolicyDecisionType type, gpointer data) {
@@ -33,20 +24,27 @@ gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
   const std::string_view uri =
       webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
 
-  if (is_download_address(uri)) {
-    webkit_policy_decision_download(decision);
-    return TRUE;
-  }
   const char* current = webkit_web_view_get_uri(view);
-  const bool first_load = !guard->page_loaded && on_origin(uri, guard->origin);
-  const bool same_document =
-      guard->page_loaded && current != nullptr &&
-      webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_RELOAD &&
-      without_fragment(uri) == without_fragment(current) && uri.find('#') != std::string_view::npos;
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && (first_load || same_document)) {
-    webkit_policy_decision_use(decision);
-  } else {
-    webkit_policy_decision_ignore(decision);
+  const std::optional<std::string_view> shown_page = guard->page_loaded && current != nullptr
+                                                         ? std::optional<std::string_view>(current)
+                                                         : std::nullopt;
+  const bool reload =
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD;
+  switch (page::navigation_verdict(uri, guard->origin, shown_page, reload)) {
+    case page::NavigationVerdict::kDownload:
+      webkit_policy_decision_download(decision);
+      break;
+    case page::NavigationVerdict::kAllow:
+      // A new window is never opened, whatever its address.
+      if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      break;
+    case page::NavigationVerdict::kRefuse:
+      webkit_policy_decision_ignore(decision);
+      break;
   }
   return TRUE;
 }
