@@ -11,7 +11,7 @@ const primary = (name: RegExp) => screen.getByRole('button', { name });
 const password = () => screen.getByLabelText('Protection Password');
 
 // The whole screen re-renders on every keystroke; on a loaded machine that takes a while.
-vi.setConfig({ testTimeout: 20_000 });
+vi.setConfig({ testTimeout: 60_000 });
 
 async function enter(
   user: ReturnType<typeof renderWorkspace>['user'],

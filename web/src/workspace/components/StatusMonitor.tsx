@@ -82,6 +82,7 @@ export function StatusMonitor({ securityStatus, statusMessage, t }: StatusMonito
           {/* Announced politely whenever the workspace changes it. */}
           <p
             aria-live="polite"
+            lang="en"
             className="mt-2.5 px-2 text-center text-xs leading-snug font-semibold text-slate-200"
           >
             {statusMessage}

@@ -50,7 +50,9 @@ export function StrengthBox({
           />
         ))}
       </div>
-      <p className="font-sans text-[10px] text-slate-500">{assessment.feedback}</p>
+      <p lang="en" className="font-sans text-[10px] text-slate-500">
+        {assessment.feedback}
+      </p>
     </div>
   );
 }

@@ -23,7 +23,11 @@ export function WorkspaceLayout({ workspace }: { workspace: Workspace }) {
   const { t } = derived;
 
   return (
-    <div className="relative isolate flex min-h-screen flex-col overflow-x-hidden bg-linear-to-br from-[#0c0e1a] via-[#14192f] to-[#0c0e1a] font-sans text-slate-100">
+    // The document is declared Spanish; the screen says which language it really speaks.
+    <div
+      lang={language}
+      className="relative isolate flex min-h-screen flex-col overflow-x-hidden bg-linear-to-br from-[#0c0e1a] via-[#14192f] to-[#0c0e1a] font-sans text-slate-100"
+    >
       <Backdrop />
       <header>
         <LanguageSwitch language={language} setLanguage={actions.setLanguage} />

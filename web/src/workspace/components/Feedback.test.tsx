@@ -1,0 +1,66 @@
+import { act, cleanup, screen, within } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { renderWorkspace, restoreTimers } from './testHarness';
+
+vi.setConfig({ testTimeout: 60_000 });
+
+afterEach(() => {
+  cleanup();
+  restoreTimers();
+});
+
+async function encrypt(user: ReturnType<typeof renderWorkspace>['user']) {
+  await user.click(screen.getByLabelText('Plaintext to Encrypt'));
+  await user.paste('secret');
+  await user.click(screen.getByLabelText('Protection Password'));
+  await user.paste('pw');
+  await user.click(screen.getByRole('button', { name: /ENCRYPT CONTENT/ }));
+  await act(() => vi.advanceTimersByTimeAsync(600));
+}
+
+const monitor = () =>
+  screen.getByRole('heading', { name: /OPERATION STATUS MONITOR|MONITOR DE ESTADO/ })
+    .parentElement!;
+
+describe('feedback', () => {
+  it('the monitor follows the status; its sentence is a polite live region in English', async () => {
+    const { user } = renderWorkspace();
+    expect(within(monitor()).getByText('Idle')).toBeInTheDocument();
+    await encrypt(user);
+    expect(within(monitor()).getByText('Secure Encryption')).toBeInTheDocument();
+    const sentence = within(monitor()).getByText(
+      'Text encrypted successfully. The block is mathematically armored.',
+    );
+    expect(sentence).toHaveAttribute('aria-live', 'polite');
+
+    await user.click(screen.getByRole('button', { name: 'ES' }));
+    expect(within(monitor()).getByText('Cifrado Seguro')).toBeInTheDocument();
+    expect(sentence).toHaveTextContent('The block is mathematically armored.');
+  });
+
+  it('copies with a copied look for two seconds, and announces a download notice', async () => {
+    const { user } = renderWorkspace();
+    await encrypt(user);
+    await user.click(screen.getByRole('button', { name: /COPY CIPHERTEXT/ }));
+    expect(screen.getByRole('button', { name: /COPIED!/ })).toBeInTheDocument();
+    await act(() => vi.advanceTimersByTimeAsync(2000));
+    expect(screen.getByRole('button', { name: /COPY CIPHERTEXT/ })).toBeInTheDocument();
+
+    await user.click(screen.getByRole('button', { name: /DOWNLOAD \.TXT/ }));
+    expect(screen.getByRole('status')).toHaveTextContent(
+      'Descarga iniciada: helion-shield-secure-block.txt',
+    );
+    await act(() => vi.advanceTimersByTimeAsync(4000));
+    expect(screen.getByRole('status')).toHaveTextContent('');
+  });
+
+  it('the log clear button restarts the log with one entry in the current language', async () => {
+    const { user } = renderWorkspace();
+    await encrypt(user);
+    await user.click(screen.getByRole('button', { name: 'ES' }));
+    await user.click(screen.getByRole('button', { name: 'Limpiar registro' }));
+    const log = screen.getByRole('region', { name: /Consola de Logs del Motor/ });
+    expect(within(log).getAllByRole('listitem')).toHaveLength(1);
+    expect(within(log).getByText('Registro de actividad limpiado localmente.')).toBeInTheDocument();
+  });
+});
