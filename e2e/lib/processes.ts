@@ -26,10 +26,19 @@ export function freePort(): Promise<number> {
   });
 }
 
+// Children still running when the test process ends (a failed hook, a time-out) are ended too.
+const live = new Set<ChildProcess>();
+globalThis.process.once('exit', () => {
+  for (const child of live) child.kill('SIGKILL');
+});
+
 function track(process: ChildProcess): Running {
+  live.add(process);
   const exited = new Promise<void>((resolve) => {
     if (process.exitCode !== null || process.signalCode !== null) resolve();
     else process.once('exit', () => resolve());
+  }).then(() => {
+    live.delete(process);
   });
   return {
     process,
