@@ -26,7 +26,7 @@ const REPO = fileURLToPath(new URL('..', import.meta.url));
 const MiB = 1024 * 1024;
 const SIZES = [
   { mib: 1, runs: 7 },
-  { mib: 64, runs: 5 },
+  { mib: 64, runs: 3 },
   { mib: 256, runs: 3 },
 ];
 
@@ -51,14 +51,14 @@ async function pageBundle(): Promise<string> {
   return outputs[0].output[0].code;
 }
 
-/** WebKit's helper processes of the program on `display`, by their command name. */
+/** WebKit's web and network processes of the program on `display`, by command name. */
 function helperProcesses(display: string): Map<string, number> {
   const found = new Map<string, number>();
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const name = readFileSync(`/proc/${entry}/comm`, 'utf8').trim();
-      if (!name.startsWith('WebKit')) continue;
+      if (!name.startsWith('WebKit') || name.startsWith('WebKitWebDriver')) continue;
       const env = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
       if (env.includes(`DISPLAY=${display}`)) found.set(name, Number(entry));
     } catch {
@@ -94,68 +94,82 @@ function writeFile(dir: string, size: number): string {
   return path;
 }
 
-async function main() {
-  const dir = mkdtempSync(join(tmpdir(), 'hs-bench-'));
-  const bundle = await pageBundle();
-  const app: AppSession = await openApp();
+type Call = <T>(fn: string, ...args: unknown[]) => Promise<T>;
+
+/** A fresh program (or browser) with the bench bundle injected, so runs do not share garbage. */
+async function withSession<T>(
+  bundle: string,
+  work: (app: AppSession, call: Call, helpers: Map<string, number>) => Promise<T>,
+): Promise<T> {
+  const app = await openApp();
   try {
     await app.driver.setTimeouts({ script: 600_000 });
-    const call = <T>(fn: string, ...args: unknown[]) => app.driver.evaluate<T>(fn, ...args);
+    const call: Call = (fn, ...args) => app.driver.evaluate(fn, ...args);
     await app.driver.execute(bundle);
     await call('async () => helionBench.addInput()');
     const helpers = app.display ? helperProcesses(app.display) : new Map<string, number>();
+    return await work(app, call, helpers);
+  } finally {
+    await app.close();
+  }
+}
 
-    const report: Record<string, unknown> = { target, date: new Date().toISOString() };
-    const derive = await call<number[]>('async (n) => helionBench.derive(n)', 20);
+async function main() {
+  const dir = mkdtempSync(join(tmpdir(), 'hs-bench-'));
+  const bundle = await pageBundle();
+  const report: Record<string, unknown> = { target, date: new Date().toISOString() };
+  try {
+    const derive = await withSession(bundle, (_, call) =>
+      call<number[]>('async (n) => helionBench.derive(n)', 20),
+    );
     report.deriveKeyMedianMs = round(median(derive));
     console.log(`deriveKey (100000 iterations): median ${round(median(derive))} ms of 20`);
 
     for (const { mib, runs } of SIZES) {
-      const baseline = Object.fromEntries(
-        [...helpers].map(([name, pid]) => [name, residentMiB(pid)]),
-      );
-      await app.driver.sendKeys(await app.driver.find('#bench-file'), writeFile(dir, mib * MiB));
-      await call('async () => helionBench.takeChosen()');
-      const encrypt: number[] = [];
-      const decrypt: number[] = [];
-      const peaks: Record<string, number[]> = {};
-      const sample = (phase: string, before: () => Promise<number>) => async () => {
-        for (const pid of helpers.values()) resetPeak(pid);
-        const ms = await before();
-        for (const [name, pid] of helpers) (peaks[`${phase} ${name}`] ??= []).push(peakMiB(pid));
-        return ms;
-      };
-      for (let i = 0; i < runs; i++) {
-        encrypt.push(await sample('encrypt', () => call('async () => helionBench.encrypt()'))());
-        decrypt.push(await sample('decrypt', () => call('async () => helionBench.decrypt()'))());
-      }
-      await call('async () => helionBench.release()');
-      const line = `${mib} MiB: encryptFile median ${round(median(encrypt))} ms, decryptFile median ${round(median(decrypt))} ms (${runs} runs)`;
-      console.log(line);
-      report[`${mib}MiB`] = {
-        encryptMedianMs: round(median(encrypt)),
-        decryptMedianMs: round(median(decrypt)),
-        runs,
-        ...(mib === 256
-          ? {
-              residentBeforeMiB: baseline,
-              peakResidentMiB: Object.fromEntries(
-                Object.entries(peaks).map(([k, v]) => [k, Math.max(...v)]),
-              ),
-            }
-          : {}),
-      };
-      if (mib === 256) {
-        for (const [name, rss] of Object.entries(baseline))
-          console.log(`  resident before choosing the file, ${name}: ${rss} MiB`);
-        for (const [k, v] of Object.entries(peaks))
-          console.log(`  peak resident, ${k}: ${Math.max(...v)} MiB`);
-      }
+      const path = writeFile(dir, mib * MiB);
+      report[`${mib}MiB`] = await withSession(bundle, async (app, call, helpers) => {
+        const baseline = Object.fromEntries(
+          [...helpers].map(([name, pid]) => [name, residentMiB(pid)]),
+        );
+        await app.driver.sendKeys(await app.driver.find('#bench-file'), path);
+        await call('async () => helionBench.takeChosen()');
+        const encrypt: number[] = [];
+        const decrypt: number[] = [];
+        const peaks: Record<string, number[]> = {};
+        const sampled = async (phase: string, fn: string) => {
+          for (const pid of helpers.values()) resetPeak(pid);
+          const ms = await call<number>(fn);
+          for (const [name, pid] of helpers) (peaks[`${phase} ${name}`] ??= []).push(peakMiB(pid));
+          return ms;
+        };
+        for (let i = 0; i < runs; i++) {
+          encrypt.push(await sampled('encrypt', 'async () => helionBench.encrypt()'));
+          decrypt.push(await sampled('decrypt', 'async () => helionBench.decrypt()'));
+        }
+        console.log(
+          `${mib} MiB: encryptFile median ${round(median(encrypt))} ms, decryptFile median ${round(median(decrypt))} ms (${runs} runs)`,
+        );
+        const peakResident = Object.fromEntries(
+          Object.entries(peaks).map(([k, v]) => [k, Math.max(...v)]),
+        );
+        if (mib === 256) {
+          for (const [name, rss] of Object.entries(baseline))
+            console.log(`  resident before choosing the file, ${name}: ${rss} MiB`);
+          for (const [k, v] of Object.entries(peaks))
+            console.log(`  peak resident, ${k}: ${v.join(', ')} MiB (run by run)`);
+        }
+        return {
+          encryptMedianMs: round(median(encrypt)),
+          decryptMedianMs: round(median(decrypt)),
+          runs,
+          ...(mib === 256 ? { residentBeforeMiB: baseline, peakResidentMiB: peakResident } : {}),
+        };
+      });
+      rmSync(path);
     }
     report.loadAverage = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
     console.log(JSON.stringify(report));
   } finally {
-    await app.close();
     rmSync(dir, { recursive: true, force: true });
   }
 }
