@@ -25,14 +25,20 @@ const RUNS = Number(process.env.HS_BENCH_RUNS ?? 3);
 const SIZES = (process.env.HS_BENCH_SIZES_MIB ?? '64,256').split(',').map(Number);
 const MIB = 1 << 20;
 
-/** The WebKit web process that belongs to this session (found by its HOME). */
+const homeOf = (pid: string) =>
+  readFileSync(`/proc/${pid}/environ`, 'utf8')
+    .split('\0')
+    .find((e) => e.startsWith('HOME='));
+
+/** The WebKit web process of this session: a child of the program that runs with our HOME. */
 function webProcess(home: string): number {
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
-      if (readFileSync(`/proc/${entry}/comm`, 'utf8').trim() !== 'WebKitWebProcess') continue;
-      const env = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
-      if (env.includes(`HOME=${home}`)) return Number(entry);
+      // The kernel keeps 15 characters of a command name: "WebKitWebProces".
+      if (!readFileSync(`/proc/${entry}/comm`, 'utf8').startsWith('WebKitWebProc')) continue;
+      const parent = /^PPid:\s+(\d+)/m.exec(readFileSync(`/proc/${entry}/status`, 'utf8'))![1];
+      if (homeOf(parent) === `HOME=${home}`) return Number(entry);
     } catch {
       // The process ended while we looked.
     }
