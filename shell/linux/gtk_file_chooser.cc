@@ -1,24 +1,25 @@
+#include <memory>
+
 #include "linux/webkit_parts.h"
 
 namespace hs::linux_shell {
 namespace {
 
 void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) {
-  auto* request = static_cast<WebKitFileChooserRequest*>(data);
-  if (response == GTK_RESPONSE_ACCEPT) {
-    GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-    GPtrArray* names = g_ptr_array_new_with_free_func(g_free);
-    for (GSList* l = files; l != nullptr; l = l->next) g_ptr_array_add(names, l->data);
-    g_ptr_array_add(names, nullptr);
-    webkit_file_chooser_request_select_files(request,
-                                             reinterpret_cast<const gchar* const*>(names->pdata));
-    g_ptr_array_unref(names);  // frees the file names too
-    g_slist_free(files);
-  } else {
+  // Both were kept alive for this answer only.
+  g_autoptr(WebKitFileChooserRequest) request = static_cast<WebKitFileChooserRequest*>(data);
+  g_autoptr(GtkNativeDialog) owned_dialog = dialog;
+  if (response != GTK_RESPONSE_ACCEPT) {
     webkit_file_chooser_request_cancel(request);
+    return;
   }
-  g_object_unref(request);
-  g_object_unref(dialog);
+  const std::unique_ptr<GSList, decltype(&g_slist_free)> files(
+      gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog)), g_slist_free);
+  g_autoptr(GPtrArray) names = g_ptr_array_new_with_free_func(g_free);
+  for (GSList* l = files.get(); l != nullptr; l = l->next) g_ptr_array_add(names, l->data);
+  g_ptr_array_add(names, nullptr);
+  webkit_file_chooser_request_select_files(request,
+                                           reinterpret_cast<const gchar* const*>(names->pdata));
 }
 
 // The page asks for "image/*" where any file type is accepted, so "All files" is always offered.

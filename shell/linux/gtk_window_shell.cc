@@ -117,14 +117,13 @@ std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings)
       context_, "automation-started",
       G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
         auto* self = static_cast<GtkWindowShell*>(data);
-        WebKitApplicationInfo* info = webkit_application_info_new();
+        g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
         webkit_application_info_set_name(info, self->settings_->product_name.c_str());
         webkit_application_info_set_version(info,
                                             static_cast<guint64>(self->settings_->version.major),
                                             static_cast<guint64>(self->settings_->version.minor),
                                             static_cast<guint64>(self->settings_->version.patch));
         webkit_automation_session_set_application_info(session, info);
-        webkit_application_info_unref(info);
         // The session drives the window users see, not a new one.
         g_signal_connect(session, "create-web-view",
                          G_CALLBACK(+[](WebKitAutomationSession*, gpointer shell) {
