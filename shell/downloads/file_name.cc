@@ -15,8 +15,12 @@ std::size_t extension_start(std::string_view name) {
 // Cuts `text` to at most `limit` bytes without splitting a UTF-8 sequence.
 std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return text;
+  // A sequence is at most 4 bytes long: step back over at most 3 continuation bytes, so bytes
+  // that are not UTF-8 at all are cut at the limit rather than down to nothing.
   std::size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  while (end > 0 && limit - end < 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+    --end;
+  }
   return text.substr(0, end);
 }
 
@@ -45,8 +49,9 @@ std::string safe_base_name(std::string_view suggested) {
   const std::size_t last = name.find_last_not_of(' ');
   name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
 
+  name = fit_length(name, kMaxNameBytes);
   if (name.empty() || name == "." || name == "..") return std::string(kFallbackName);
-  return fit_length(name, kMaxNameBytes);
+  return name;
 }
 
 std::string numbered_name(std::string_view name, std::size_t n) {

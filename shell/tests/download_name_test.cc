@@ -51,6 +51,13 @@ TEST(SafeBaseName, CapsLengthKeepingTheExtension) {
   const std::string cut = safe_base_name(euros);
   EXPECT_LE(cut.size(), 255u);
   EXPECT_EQ(cut.size() % 3, 0u);
+
+  // Bytes that are not UTF-8 are cut near the limit, never down to an empty, "." or ".." name.
+  for (const std::string_view lead : {"", ".", ".."}) {
+    const std::string reduced = safe_base_name(std::string(lead) + std::string(300, '\x80'));
+    EXPECT_GE(reduced.size(), 252u) << "lead: \"" << lead << '"';
+    EXPECT_LE(reduced.size(), 255u);
+  }
 }
 
 TEST(NumberedName, PutsTheNumberBeforeTheExtension) {
