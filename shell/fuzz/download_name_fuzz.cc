@@ -1,0 +1,39 @@
+// The download name reduction on any suggested name: a plain, visible file name of at most 255
+// bytes that stays inside the Downloads folder, whatever the page suggests, and stays so once
+// numbered to avoid an existing file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "downloads/file_name.h"
+
+namespace {
+
+bool is_plain_name(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view suggested(reinterpret_cast<const char*>(data), size);
+  const std::string name = hs::downloads::safe_base_name(suggested);
+  if (!is_plain_name(name)) std::abort();
+  // A plain name is already reduced.
+  if (is_plain_name(suggested) && suggested.size() <= 255 && suggested.front() != ' ' &&
+      suggested.back() != ' ' && name != suggested) {
+    std::abort();
+  }
+  for (const std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{10}, std::size_t{999}}) {
+    const std::string numbered = hs::downloads::numbered_name(name, n);
+    if (!is_plain_name(numbered) || numbered == name) std::abort();
+  }
+  return 0;
+}
