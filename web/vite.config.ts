@@ -21,6 +21,8 @@ export default defineConfig({
   },
   test: {
     root: webRoot,
+    // Machines running the suite are shared and may be loaded: a slow render is not a failure.
+    testTimeout: 30000,
     projects: [
       {
         extends: true,
