@@ -1,6 +1,10 @@
 // Public shape of the workspace: its state, the operations that change it, the engine it calls
 // and the platform services it uses. Components are drawn from these values only.
 
+// The engine's own value types: one definition serves the engine and the workspace.
+import type { ChosenFile, DecryptedFile, PasswordAssessment } from '../../engine/types';
+export type { ChosenFile, DecryptedFile, PasswordAssessment };
+
 /** The five modules, in navigation order. */
 export type ModuleId =
   'text-encrypt' | 'text-decrypt' | 'file-encrypt' | 'file-decrypt' | 'technical';
@@ -27,26 +31,6 @@ export interface Notice {
   message: string;
   /** `success` for every notice the workspace shows. */
   type: string;
-}
-
-/** Grade of a password: score 0 (too weak) to 4 (very strong), one line of English advice. */
-export interface PasswordAssessment {
-  score: number;
-  feedback: string;
-}
-
-/**
- * A file the user chose or dropped, as the platform gives it (a `File` fits): name without
- * folders, size in bytes, media type (possibly empty); its contents are read when the engine runs.
- */
-export type ChosenFile = Blob & { readonly name: string };
-
-/** A file restored from a container. */
-export interface DecryptedFile {
-  /** The restored bytes, with the stored media type as the blob's type. */
-  fileBlob: Blob;
-  fileName: string;
-  mimeType: string;
 }
 
 /**
