@@ -61,7 +61,10 @@ Result<Fd> openInput(const std::string& path, std::uint64_t& size) {
   struct stat st {};
   if (fstat(fd.get(), &st) != 0) return systemError(path);
   if (S_ISDIR(st.st_mode)) return Error{path + ": is a folder"};
-  if (S_ISREG(st.st_mode)) size = static_cast<std::uint64_t>(st.st_size);
+  if (S_ISREG(st.st_mode)) {
+    size = static_cast<std::uint64_t>(st.st_size);
+    posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint: larger readahead
+  }
   return fd;
 }
 
@@ -139,7 +142,7 @@ int encryptOne(const EncryptOptions& o, const std::string& path, std::string_vie
   const Split target = splitPath(outPath);
   auto file = AtomicFile::create(target.dir);
   if (!file) return fail("", file.error());
-  FdWriter out(file->fd(), outPath);
+  FdWriter out(file->fd(), outPath, true);
   if (auto r = encryptFileStream(info, reader, out, password); !r) return fail(path, r.error());
   if (auto r = file->commit(target.base, o.force); !r) return fail("", r.error());
   return kExitOk;
@@ -170,7 +173,7 @@ int decryptOne(const DecryptOptions& o, const std::string& path, std::string_vie
   }
   auto file = AtomicFile::create(chosen.dir);
   if (!file) return fail("", file.error());
-  FdWriter out(file->fd(), chosen.dir);
+  FdWriter out(file->fd(), chosen.dir, true);
   auto info = decryptFileStream(reader, password, out);
   if (!info) return fail(path, info.error());  // the unverified file is dropped unnamed
 

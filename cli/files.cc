@@ -17,6 +17,8 @@
 namespace hshield::cli {
 namespace {
 
+constexpr std::uint64_t kFlushStep = 8u << 20;
+
 // Named temporary files in flight, for the signal handler (which may only use plain memory).
 constexpr std::size_t kMaxPending = 8;
 std::array<char[PATH_MAX], kMaxPending> pendingPaths{};
@@ -98,6 +100,13 @@ Result<void> FdWriter::write(ByteView data) {
       return systemError(name_);
     }
     data = data.subspan(static_cast<std::size_t>(n));
+    written_ += static_cast<std::uint64_t>(n);
+  }
+  if (flushBehind_ && written_ - flushed_ >= kFlushStep) {
+    // Only starts the writeback; errors surface at the fsync() before the file is named.
+    sync_file_range(fd_, static_cast<off_t>(flushed_), static_cast<off_t>(written_ - flushed_),
+                    SYNC_FILE_RANGE_WRITE);
+    flushed_ = written_;
   }
   return {};
 }

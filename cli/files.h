@@ -49,12 +49,18 @@ class FdReader final : public Reader {
 
 class FdWriter final : public Writer {
  public:
-  FdWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  // With `flushBehind`, the written bytes of a regular file are handed to the disk every few
+  // MiB without waiting, so that the final fsync() has little left to do.
+  FdWriter(int fd, std::string name, bool flushBehind = false)
+      : fd_(fd), name_(std::move(name)), flushBehind_(flushBehind) {}
   Result<void> write(ByteView data) override;
 
  private:
   int fd_;
   std::string name_;
+  bool flushBehind_;
+  std::uint64_t written_ = 0;
+  std::uint64_t flushed_ = 0;
 };
 
 // A new file in `dir`, mode 0600, without a name while it is being written (O_TMPFILE; where the

@@ -151,19 +151,18 @@ Result<void> encryptFileStreamWith(const FileInfo& info, Reader& contents, Write
   record[2] = static_cast<std::uint8_t>(n >> 8);
   record[3] = static_cast<std::uint8_t>(n);
   std::copy(meta.begin(), meta.end(), record.begin() + 4);
-  Bytes sealed(std::max(record.size(), kChunkSize));
-  if (auto r = gcm->update(record, sealed.data()); !r) return r;
-  if (auto r = out.write(ByteView(sealed).first(record.size())); !r) return r;
+  if (auto r = gcm->update(record, record.data()); !r) return r;  // GCM works in place
+  if (auto r = out.write(record); !r) return r;
 
-  SecureBytes plain(kChunkSize);
+  // One buffer, reused: each chunk is read into it, sealed in place and written from it.
+  SecureBytes buf(kChunkSize);
   for (;;) {
-    auto got = readFull(contents, plain);
+    auto got = readFull(contents, buf);
     if (!got) return std::move(got).takeError();
     if (*got == 0) break;
-    const ByteView chunk = ByteView(plain).first(*got);
-    if (auto r = gcm->update(chunk, sealed.data()); !r) return r;
-    if (auto r = out.write(ByteView(sealed).first(*got)); !r) return r;
-    if (*got < plain.size()) break;
+    if (auto r = gcm->update(ByteView(buf).first(*got), buf.data()); !r) return r;
+    if (auto r = out.write(ByteView(buf).first(*got)); !r) return r;
+    if (*got < buf.size()) break;
   }
   auto tag = gcm->sealFinish();
   if (!tag) return std::move(tag).takeError();
@@ -192,10 +191,9 @@ Result<FileInfo> decryptFileStream(Reader& in, std::string_view password, Writer
   if (!gcm) return std::move(gcm).takeError();
 
   // The last 16 bytes of the input are the tag, so each round keeps 16 bytes back until the
-  // source ends.
+  // source ends. The body is opened in place in the one buffer, which therefore holds plaintext.
   RecordSink sink(contents);
-  Bytes buf(kChunkSize + kTagSize);
-  SecureBytes plain(kChunkSize);
+  SecureBytes buf(kTagSize + kChunkSize);
   std::size_t held = 0;
   for (;;) {
     auto n = readFull(in, std::span<std::uint8_t>(buf).subspan(held, kChunkSize));
@@ -203,10 +201,10 @@ Result<FileInfo> decryptFileStream(Reader& in, std::string_view password, Writer
     const std::size_t total = held + *n;
     if (total > kTagSize) {
       const std::size_t ready = total - kTagSize;
-      if (auto r = gcm->update(ByteView(buf).first(ready), plain.data()); !r) {
+      if (auto r = gcm->update(ByteView(buf).first(ready), buf.data()); !r) {
         return std::move(r).takeError();
       }
-      if (auto r = sink.take(ByteView(plain).first(ready)); !r) return std::move(r).takeError();
+      if (auto r = sink.take(ByteView(buf).first(ready)); !r) return std::move(r).takeError();
       std::copy(buf.begin() + static_cast<long>(ready), buf.begin() + static_cast<long>(total),
                 buf.begin());
       held = kTagSize;

@@ -30,7 +30,7 @@ namespace hshield {
 inline constexpr std::size_t kHeaderSize = 41;
 inline constexpr std::string_view kSignature = "HELIONSHIELD";
 inline constexpr std::uint8_t kVersion = 1;
-inline constexpr std::size_t kChunkSize = 256 * 1024;
+inline constexpr std::size_t kChunkSize = 1024 * 1024;
 // No name and type come near this; it only bounds what a crafted container can make us hold.
 inline constexpr std::size_t kMaxMetadata = 1024 * 1024;
 inline constexpr std::string_view kDefaultType = "application/octet-stream";
