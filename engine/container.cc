@@ -7,6 +7,7 @@
 #include "engine/json.h"
 #include "engine/kdf.h"
 #include "engine/messages.h"
+#include "engine/overlap.h"
 #include "engine/utf8.h"
 
 namespace hshield {
@@ -90,6 +91,87 @@ class RecordSink {
   SecureBytes metadata_;
 };
 
+// The chunk loops. Two buffers take turns: while the cipher works in place on one, the second
+// thread writes out the other's previous chunk and reads the next chunk into it. A short read
+// marks the end of the source (readFull() only returns less than asked for there).
+
+Result<void> sealChunks(GcmStream& gcm, Reader& contents, Writer& out) {
+  SecureBytes cur(kChunkSize);
+  SecureBytes spare;
+  auto got = readFull(contents, cur);
+  if (!got) return std::move(got).takeError();
+  std::size_t n = *got;
+  std::size_t pending = 0;  // sealed bytes in `spare`, not yet written
+  std::size_t next = 0;
+  Overlap io;
+  for (;;) {
+    const bool more = n == kChunkSize;
+    if (more && spare.empty()) spare.resize(kChunkSize);
+    if (pending > 0 || more) {
+      io.start([&, pending, more]() -> Result<void> {
+        if (auto r = out.write(ByteView(spare).first(pending)); !r) return r;
+        if (!more) return {};
+        auto r = readFull(contents, spare);
+        if (!r) return std::move(r).takeError();
+        next = *r;
+        return {};
+      });
+    }
+    auto sealed = gcm.update(ByteView(cur).first(n), cur.data());
+    if (auto r = io.wait(); !r) return r;
+    if (!sealed) return sealed;
+    if (!more) return out.write(ByteView(cur).first(n));
+    pending = n;
+    std::swap(cur, spare);
+    n = next;
+  }
+}
+
+// The last 16 bytes of the source are the tag, so each chunk's last 16 bytes wait at the front
+// of the next buffer until it is known whether more follows. Returns the tag.
+Result<Tag> openChunks(GcmStream& gcm, Reader& in, RecordSink& sink) {
+  SecureBytes cur(kTagSize + kChunkSize);
+  SecureBytes spare;
+  auto got = readFull(in, std::span<std::uint8_t>(cur).first(kChunkSize));
+  if (!got) return std::move(got).takeError();
+  std::size_t n = *got;
+  std::size_t held = 0;     // bytes of the previous chunk at the front of `cur`
+  std::size_t pending = 0;  // plaintext in `spare`, not yet passed on
+  std::size_t next = 0;
+  Overlap io;
+  for (;;) {
+    const bool more = n == kChunkSize;
+    if (more && spare.empty()) spare.resize(kTagSize + kChunkSize);
+    if (pending > 0 || more) {
+      io.start([&, pending, more]() -> Result<void> {
+        if (auto r = sink.take(ByteView(spare).first(pending)); !r) return r;
+        if (!more) return {};
+        auto r = readFull(in, std::span<std::uint8_t>(spare).subspan(kTagSize, kChunkSize));
+        if (!r) return std::move(r).takeError();
+        next = *r;
+        return {};
+      });
+    }
+    const std::size_t total = held + n;
+    const std::size_t ready = total > kTagSize ? total - kTagSize : 0;
+    auto opened = gcm.update(ByteView(cur).first(ready), cur.data());
+    if (auto r = io.wait(); !r) return std::move(r).takeError();
+    if (!opened) return std::move(opened).takeError();
+    if (!more) {
+      if (auto r = sink.take(ByteView(cur).first(ready)); !r) return std::move(r).takeError();
+      if (total < kTagSize) return openFailure();  // body shorter than the tag
+      Tag tag{};
+      std::copy_n(cur.begin() + static_cast<long>(ready), kTagSize, tag.begin());
+      return tag;
+    }
+    std::copy_n(cur.begin() + static_cast<long>(ready), kTagSize, spare.begin());
+    pending = ready;
+    held = kTagSize;
+    std::swap(cur, spare);
+    n = next;
+  }
+}
+
 }  // namespace
 
 std::string writeMetadata(std::string_view name, std::string_view type) {
@@ -154,16 +236,7 @@ Result<void> encryptFileStreamWith(const FileInfo& info, Reader& contents, Write
   if (auto r = gcm->update(record, record.data()); !r) return r;  // GCM works in place
   if (auto r = out.write(record); !r) return r;
 
-  // One buffer, reused: each chunk is read into it, sealed in place and written from it.
-  SecureBytes buf(kChunkSize);
-  for (;;) {
-    auto got = readFull(contents, buf);
-    if (!got) return std::move(got).takeError();
-    if (*got == 0) break;
-    if (auto r = gcm->update(ByteView(buf).first(*got), buf.data()); !r) return r;
-    if (auto r = out.write(ByteView(buf).first(*got)); !r) return r;
-    if (*got < buf.size()) break;
-  }
+  if (auto r = sealChunks(*gcm, contents, out); !r) return r;
   auto tag = gcm->sealFinish();
   if (!tag) return std::move(tag).takeError();
   return out.write(*tag);
@@ -190,33 +263,10 @@ Result<FileInfo> decryptFileStream(Reader& in, std::string_view password, Writer
   auto gcm = GcmStream::start(*key, header->iv, GcmStream::Mode::kOpen);
   if (!gcm) return std::move(gcm).takeError();
 
-  // The last 16 bytes of the input are the tag, so each round keeps 16 bytes back until the
-  // source ends. The body is opened in place in the one buffer, which therefore holds plaintext.
   RecordSink sink(contents);
-  SecureBytes buf(kTagSize + kChunkSize);
-  std::size_t held = 0;
-  for (;;) {
-    auto n = readFull(in, std::span<std::uint8_t>(buf).subspan(held, kChunkSize));
-    if (!n) return std::move(n).takeError();
-    const std::size_t total = held + *n;
-    if (total > kTagSize) {
-      const std::size_t ready = total - kTagSize;
-      if (auto r = gcm->update(ByteView(buf).first(ready), buf.data()); !r) {
-        return std::move(r).takeError();
-      }
-      if (auto r = sink.take(ByteView(buf).first(ready)); !r) return std::move(r).takeError();
-      std::copy(buf.begin() + static_cast<long>(ready), buf.begin() + static_cast<long>(total),
-                buf.begin());
-      held = kTagSize;
-    } else {
-      held = total;
-    }
-    if (*n < kChunkSize) break;
-  }
-  if (held < kTagSize) return openFailure();  // body shorter than the tag
-  Tag tag{};
-  std::copy_n(buf.begin(), kTagSize, tag.begin());
-  if (!gcm->openFinish(tag)) return openFailure();
+  auto tag = openChunks(*gcm, in, sink);
+  if (!tag) return std::move(tag).takeError();
+  if (!gcm->openFinish(*tag)) return openFailure();
   return sink.finish();
 }
 

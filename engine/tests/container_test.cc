@@ -73,8 +73,13 @@ Bytes sealInOnePiece(const FileInfo& info, ByteView contents) {
 
 TEST(Container, StreamingGivesTheOnePieceBytesAndRoundTrips) {
   const FileInfo info{"r\xC3\xA9sum\xC3\xA9 \"1\"\\\t.pdf", ""};
-  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kChunkSize - 1, kChunkSize,
-                                 kChunkSize + 17, 3 * kChunkSize + 5}) {
+  // The second group puts the end of the body (record and tag) just before, at and after a
+  // chunk boundary, so that the tag arrives whole, split or alone in the last read.
+  const std::size_t record = 4 + writeMetadata(info.name, info.type).size() + kTagSize;
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1}, kChunkSize - 1, kChunkSize, kChunkSize + 17,
+        3 * kChunkSize + 5, kChunkSize - record - 1, kChunkSize - record, kChunkSize - record + 8,
+        kChunkSize - record + 16, kChunkSize - record + 17}) {
     SCOPED_TRACE(size);
     const Bytes contents = pattern(size);
     const Bytes container = sealStreaming(info, contents);
@@ -89,6 +94,68 @@ TEST(Container, StreamingGivesTheOnePieceBytesAndRoundTrips) {
     EXPECT_EQ(got->name, info.name);
     EXPECT_EQ(got->type, kDefaultType);
     EXPECT_TRUE(std::equal(restored.begin(), restored.end(), contents.begin(), contents.end()));
+  }
+}
+
+// Fails once more than `limit` bytes have gone through, like a full disk or a failing drive.
+class FailingEnd final : public Reader, public Writer {
+ public:
+  FailingEnd(ByteView data, std::size_t limit) : data_(data), limit_(limit) {}
+  Result<std::size_t> read(std::span<std::uint8_t> buf) override {
+    const std::size_t n = std::min(buf.size(), data_.size());
+    if ((passed_ += n) > limit_) return Error{"read failed"};
+    std::copy_n(data_.begin(), n, buf.begin());
+    data_ = data_.subspan(n);
+    return n;
+  }
+  Result<void> write(ByteView data) override {
+    if ((passed_ += data.size()) > limit_) return Error{"disk full"};
+    return {};
+  }
+
+ private:
+  ByteView data_;
+  std::size_t limit_;
+  std::size_t passed_ = 0;
+};
+
+TEST(Container, ReadAndWriteErrorsMidwayEndTheStream) {
+  const FileInfo info{"big.bin", ""};
+  const Bytes contents = pattern(4 * kChunkSize + 100);
+  const Bytes container = sealStreaming(info, contents);
+  for (const std::size_t limit :
+       {std::size_t{10}, kChunkSize, 2 * kChunkSize + 3, 4 * kChunkSize + 50}) {
+    SCOPED_TRACE(limit);
+    {
+      FailingEnd source(contents, limit);
+      Bytes sink;
+      BufferWriter<Bytes> out(sink);
+      const auto r = encryptFileStream(info, source, out, kPassword);
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error(), "read failed");
+    }
+    {
+      SpanReader source(contents);
+      FailingEnd sink({}, limit);
+      const auto r = encryptFileStream(info, source, sink, kPassword);
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error(), "disk full");
+    }
+    {
+      FailingEnd source(container, limit);
+      SecureBytes restored;
+      BufferWriter<SecureBytes> out(restored);
+      const auto r = decryptFileStream(source, kPassword, out);
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error(), "read failed");
+    }
+    {
+      SpanReader source(container);
+      FailingEnd sink({}, limit);
+      const auto r = decryptFileStream(source, kPassword, sink);
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error(), "disk full");
+    }
   }
 }
 

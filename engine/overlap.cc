@@ -1,0 +1,52 @@
+#include "engine/overlap.h"
+
+#include <utility>
+
+namespace hshield {
+
+Overlap::~Overlap() {
+  if (!thread_.joinable()) return;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    quit_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void Overlap::start(std::function<Result<void>()> job) {
+  {
+    std::lock_guard lock(mutex_);
+    job_ = std::move(job);
+    busy_ = true;
+  }
+  if (!thread_.joinable()) {
+    thread_ = std::thread([this] { run(); });
+  } else {
+    changed_.notify_all();
+  }
+}
+
+Result<void> Overlap::wait() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  return std::exchange(outcome_, Result<void>());
+}
+
+void Overlap::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return busy_ || quit_; });
+    if (quit_) return;
+    auto job = std::exchange(job_, nullptr);
+    lock.unlock();
+    Result<void> outcome = job();
+    lock.lock();
+    outcome_ = std::move(outcome);
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace hshield
