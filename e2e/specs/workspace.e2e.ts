@@ -1,10 +1,12 @@
 // The workspace as people use it: a text encrypted, copied through the system clipboard and
 // decrypted in the other module; a wrong password; a generated password; the Spanish interface;
 // the narrow arrangement; accessibility of every module in both languages; and the screenshots
-// in docs/.
+// (written into docs/ when HS_UPDATE_SCREENSHOTS=1, otherwise kept with the run's artifacts so
+// that a test run leaves the working tree as it was).
 
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { tmpdir } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { runAxe } from '../lib/axe.ts';
@@ -12,7 +14,10 @@ import { openApp, target, type AppSession } from '../lib/session.ts';
 import { waitFor, type ElementRef, type WebDriverSession } from '../lib/webdriver.ts';
 import { readClipboard } from '../lib/x11.ts';
 
-const SCREENSHOTS = fileURLToPath(new URL('../../docs/screenshots/', import.meta.url));
+const SCREENSHOTS =
+  process.env.HS_UPDATE_SCREENSHOTS === '1'
+    ? fileURLToPath(new URL('../../docs/screenshots/', import.meta.url))
+    : join(process.env.HS_E2E_ARTIFACTS ?? join(tmpdir(), 'hs-e2e-artifacts'), 'screenshots');
 
 // Typed through WebDriver, which cannot type characters outside the Basic Multilingual Plane
 // in WebKit; the engine's own tests cover those.
