@@ -39,15 +39,6 @@ WebKitWebView* GtkWindowShell::create_view(const app::WindowSettings& window) co
   g_object_set(web_settings, "enable-javascript", window.scripts, "javascript-can-access-clipboard",
                TRUE, "enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures",
                FALSE, nullptr);
-  // Without a GPU, Mesa runs GL on the CPU (llvmpipe) and WebKit's accelerated compositing
-  // draws no frame for many seconds after start and again after each resize or layer change
-  // while it prepares the blurred panels' GL work: animations (the panel switch) stand still.
-  // Painting without compositing gives frames from the first second there. With a GPU,
-  // compositing stays on.
-  if (!linux_shell::hardware_gl_available("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"))) {
-    webkit_settings_set_hardware_acceleration_policy(web_settings,
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings",
                                       web_settings, "is-controlled-by-automation",
                                       started_by_webdriver(), nullptr));
