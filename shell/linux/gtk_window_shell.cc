@@ -94,6 +94,13 @@ std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings)
   settings_ = &settings;
   g_set_prgname(settings.identifier.c_str());
   g_set_application_name("Helion Shield");
+  // Without a GPU, Mesa runs GL on the CPU (llvmpipe). WebKit then paints the page's tiles with
+  // GL too, and the blurred panels make it stall for seconds at start and after resizes. Painting
+  // the tiles on the CPU (composited with GL as before) halves those stalls and the time typing
+  // takes. A GPU keeps WebKit's own choice, and so does a value the user set.
+  if (!linux_shell::hardware_gl_available("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"))) {
+    setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
+  }
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::string(
         "cannot open a display: no graphical session is available (DISPLAY is not set or the "
