@@ -1,5 +1,6 @@
 #include "engine/overlap.h"
 
+#include <system_error>
 #include <utility>
 
 namespace hshield {
@@ -21,10 +22,17 @@ void Overlap::start(std::function<Result<void>()> job) {
     job_ = std::move(job);
     busy_ = true;
   }
-  if (!thread_.joinable()) {
-    thread_ = std::thread([this] { run(); });
-  } else {
+  if (thread_.joinable()) {
     changed_.notify_all();
+    return;
+  }
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a process limit): the job runs here, which is merely slower.
+    std::lock_guard lock(mutex_);
+    outcome_ = std::exchange(job_, nullptr)();
+    busy_ = false;
   }
 }
 
