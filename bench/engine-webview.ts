@@ -18,11 +18,9 @@ import {
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { randomBytes } from 'node:crypto';
-import { fileURLToPath } from 'node:url';
-import { build, type Rollup } from 'vite';
+import { scriptBundle } from '../e2e/lib/bundle.ts';
 import { openApp, target, type AppSession } from '../e2e/lib/session.ts';
 
-const REPO = fileURLToPath(new URL('..', import.meta.url));
 const MiB = 1024 * 1024;
 const SIZES = [
   { mib: 1, runs: 7 },
@@ -37,19 +35,7 @@ const median = (values: number[]) => {
 };
 const round = (ms: number) => Math.round(ms * 10) / 10;
 
-async function pageBundle(): Promise<string> {
-  const result = await build({
-    configFile: false,
-    root: REPO,
-    logLevel: 'warn',
-    build: {
-      write: false,
-      lib: { entry: 'bench/engine-page.ts', formats: ['iife'], name: 'HelionBench' },
-    },
-  });
-  const outputs = (Array.isArray(result) ? result : [result]) as Rollup.RollupOutput[];
-  return outputs[0].output[0].code;
-}
+const pageBundle = () => scriptBundle('bench/engine-page.ts', 'HelionBench');
 
 /** WebKit's web and network processes of the program on `display`, by command name. */
 function helperProcesses(display: string): Map<string, number> {

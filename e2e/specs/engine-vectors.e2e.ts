@@ -3,12 +3,9 @@
 // The engine and the vectors are bundled (tests/vectors/browser.ts) and injected into the page
 // that is already open, so nothing is added to the product for the test.
 
-import { fileURLToPath } from 'node:url';
-import { build, type Rollup } from 'vite';
+import { scriptBundle } from '../lib/bundle.ts';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, target, type AppSession } from '../lib/session.ts';
-
-const REPO = fileURLToPath(new URL('../..', import.meta.url));
 
 // Cases the platform's own cryptography refuses, as "file group id". WebKitGTK's PBKDF2 rejects an
 // empty salt (and an empty password), which the formats allow; the page never derives a key from
@@ -19,19 +16,7 @@ const PLATFORM_GAPS: Record<string, string[]> = {
   chromium: [],
 };
 
-async function vectorBundle(): Promise<string> {
-  const result = await build({
-    configFile: false,
-    root: REPO,
-    logLevel: 'warn',
-    build: {
-      write: false,
-      lib: { entry: 'tests/vectors/browser.ts', formats: ['iife'], name: 'HelionVectors' },
-    },
-  });
-  const outputs = (Array.isArray(result) ? result : [result]) as Rollup.RollupOutput[];
-  return outputs[0].output[0].code;
-}
+const vectorBundle = () => scriptBundle('tests/vectors/browser.ts', 'HelionVectors');
 
 describe('golden vectors in the page', () => {
   let app: AppSession;
