@@ -1,0 +1,27 @@
+# libFuzzer targets, built with clang whatever compiler builds the rest, and run for a short
+# bounded time by the tests. HS_CLANGXX is empty when clang is missing: callers then skip fuzzing.
+find_program(HS_CLANGXX NAMES clang++-14 clang++)
+
+set(HS_FUZZ_FLAGS -std=c++20 -O1 -g -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+                  -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+
+# hs_add_fuzz_test(TEST name HARNESS file.cc INCLUDE folder [INPUTS sources-or-objects...]
+#                  [DEPENDS files...] [LIBS flags...] CORPUS folder)
+# Links the harness with INPUTS into fuzz_<last part of TEST> and registers TEST, which runs it
+# for 10 s over a scratch folder for new inputs (listed first) and the committed seed corpus.
+function(hs_add_fuzz_test)
+  cmake_parse_arguments(arg "" "TEST;HARNESS;INCLUDE;CORPUS" "INPUTS;DEPENDS;LIBS" ${ARGN})
+  string(REGEX REPLACE ".*\\." "" name ${arg_TEST})
+  set(binary ${CMAKE_CURRENT_BINARY_DIR}/fuzz_${name})
+  add_custom_command(
+    OUTPUT ${binary}
+    COMMAND ${HS_CLANGXX} ${HS_FUZZ_FLAGS} -I${arg_INCLUDE} -fsanitize=fuzzer ${arg_HARNESS}
+            ${arg_INPUTS} ${arg_LIBS} -o ${binary}
+    DEPENDS ${arg_HARNESS} ${arg_INPUTS} ${arg_DEPENDS}
+    VERBATIM)
+  add_custom_target(fuzz_${name} ALL DEPENDS ${binary})
+  set(scratch ${CMAKE_CURRENT_BINARY_DIR}/found/${name})
+  file(MAKE_DIRECTORY ${scratch})
+  add_test(NAME ${arg_TEST} COMMAND ${binary} -max_total_time=10 -timeout=10 -rss_limit_mb=1024
+                                    ${scratch} ${arg_CORPUS})
+endfunction()
