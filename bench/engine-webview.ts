@@ -20,6 +20,7 @@ import { join } from 'node:path';
 import { randomBytes } from 'node:crypto';
 import { scriptBundle } from '../e2e/lib/bundle.ts';
 import { openApp, target, type AppSession } from '../e2e/lib/session.ts';
+import { median } from './median.ts';
 
 const MiB = 1024 * 1024;
 const SIZES = [
@@ -28,11 +29,6 @@ const SIZES = [
   { mib: 256, runs: 3 },
 ];
 
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
 const round = (ms: number) => Math.round(ms * 10) / 10;
 
 const pageBundle = () => scriptBundle('bench/engine-page.ts', 'HelionBench');

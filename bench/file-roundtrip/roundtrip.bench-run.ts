@@ -14,12 +14,9 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { afterAll, beforeAll, expect, it } from 'vitest';
 import { openApp, type AppSession } from '../../e2e/lib/session.ts';
-import {
-  roundTripThroughPage,
-  sha256File,
-  startFrames,
-  writeRandomFile,
-} from '../../e2e/specs/files-helpers.ts';
+import { roundTripThroughPage, sha256File, writeRandomFile } from '../../e2e/lib/files.ts';
+import { startFrames } from '../../e2e/lib/workspace.ts';
+import { median } from '../median.ts';
 
 const RUNS = Number(process.env.HS_BENCH_RUNS ?? 3);
 const SIZES = (process.env.HS_BENCH_SIZES_MIB ?? '64,256').split(',').map(Number);
@@ -52,8 +49,6 @@ function kib(pid: number, field: 'VmHWM' | 'VmRSS'): number {
   if (!match) throw new Error(`${field} missing`);
   return Number(match[1]);
 }
-
-const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 let app: AppSession;
 let work: string;

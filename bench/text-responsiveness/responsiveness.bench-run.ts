@@ -15,7 +15,8 @@ import { loadavg } from 'node:os';
 import { afterAll, beforeAll, expect, it } from 'vitest';
 import { openApp, type AppSession } from '../../e2e/lib/session.ts';
 import { waitFor, type ElementRef, type WebDriverSession } from '../../e2e/lib/webdriver.ts';
-import { startFrames } from '../../e2e/specs/files-helpers.ts';
+import { nextFrames, startFrames } from '../../e2e/lib/workspace.ts';
+import { median } from '../median.ts';
 
 const RUNS = Number(process.env.HS_BENCH_RUNS ?? 10);
 const LARGE_MIB = Number(process.env.HS_BENCH_LARGE_MIB ?? 1);
@@ -80,11 +81,6 @@ interface FrameRecord {
   shown: number | null;
 }
 
-const median = (xs: number[]) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const mid = s.length >> 1;
-  return s.length % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
-};
 const ms = (x: number) => x.toFixed(1);
 
 /** Gaps between consecutive frames whose later frame falls in (from, to]. */
@@ -104,9 +100,7 @@ beforeAll(async () => {
   await startFrames(app);
   await driver.setTimeouts({ script: 600_000 });
   // Let the first paints (blurred layers under software rendering) finish before measuring.
-  await driver.evaluate(
-    `() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))`,
-  );
+  await nextFrames(app);
   await new Promise((r) => setTimeout(r, 2000));
 });
 afterAll(async () => {
@@ -131,9 +125,7 @@ async function primaryButton(): Promise<ElementRef> {
 async function settle() {
   await primaryButton();
   await new Promise((r) => setTimeout(r, 1000));
-  await driver.evaluate(
-    `() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))`,
-  );
+  await nextFrames(app);
 }
 
 interface OperationSample {

@@ -66,6 +66,22 @@ export async function waitForPage(driver: WebDriverSession): Promise<void> {
   );
 }
 
+/**
+ * Gives the window the outer size `width` x `height` and waits until the page has been laid out
+ * at that width (no frame around it, so the page's width is the window's).
+ */
+export async function setWindowSize(app: AppSession, width: number, height: number) {
+  await app.driver.setWindowRect({ width, height });
+  await waitFor(
+    () =>
+      app.driver.execute<boolean>(
+        'return window.outerWidth === arguments[0] && window.innerWidth === arguments[0];',
+        width,
+      ),
+    { what: `a window of ${width} x ${height}` },
+  );
+}
+
 async function stopAll(parts: (Running | { stop(): Promise<void> } | undefined)[]) {
   for (const part of parts) await part?.stop().catch(() => undefined);
 }

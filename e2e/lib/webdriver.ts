@@ -135,6 +135,15 @@ export class WebDriverSession {
     return this.cmd('GET', '/window/rect');
   }
 
+  /** Asks for a new outer size of the window; the page may see it a little later. */
+  setWindowRect(rect: { width: number; height: number }): Promise<unknown> {
+    return this.cmd('POST', '/window/rect', rect);
+  }
+
+  maximizeWindow(): Promise<unknown> {
+    return this.cmd('POST', '/window/maximize', {});
+  }
+
   async delete(): Promise<void> {
     await this.cmd('DELETE', '');
   }

@@ -3,9 +3,9 @@
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { runAxe } from '../lib/axe.ts';
-import { openApp, type AppSession } from '../lib/session.ts';
+import { openApp, setWindowSize, type AppSession } from '../lib/session.ts';
 import { waitFor } from '../lib/webdriver.ts';
-import { clickButton, openModule, setWindowSize, startFrames } from './files-helpers.ts';
+import { clickButton, openModule, startFrames } from '../lib/workspace.ts';
 
 const CARDS = '[data-testid=audit-cards]';
 
@@ -22,7 +22,7 @@ describe('audit page', () => {
   beforeAll(async () => {
     app = await openApp();
     await startFrames(app);
-    await openModule(app, 'Cryptographic Audit', CARDS);
+    await openModule(app, 'Cryptographic Audit');
   });
   afterAll(async () => {
     await app?.close();

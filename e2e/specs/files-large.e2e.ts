@@ -6,7 +6,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, type AppSession } from '../lib/session.ts';
-import { roundTripThroughPage, sha256File, startFrames, writeRandomFile } from './files-helpers.ts';
+import { roundTripThroughPage, sha256File, writeRandomFile } from '../lib/files.ts';
+import { startFrames } from '../lib/workspace.ts';
 
 const SIZE = 256 << 20;
 

@@ -10,23 +10,24 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { runAxe } from '../lib/axe.ts';
 import { openApp, type AppSession } from '../lib/session.ts';
 import { waitFor } from '../lib/webdriver.ts';
+import { openContainer, sealContainer } from '../lib/container.ts';
 import {
   chooseFile,
-  clickButton,
   DECRYPT_CHOOSER,
   dropFiles,
   ENCRYPT_CHOOSER,
+  waitForDownload,
+} from '../lib/files.ts';
+import {
+  clickButton,
   logMessages,
-  openContainer,
   openModule,
-  sealContainer,
   startFrames,
   statusText,
   textOf,
   typePassword,
-  waitForDownload,
   waitForLog,
-} from './files-helpers.ts';
+} from '../lib/workspace.ts';
 
 const ENCRYPT_ZONE = '[data-testid=drop-zone-cyan]';
 const DECRYPT_ZONE = '[data-testid=drop-zone-purple]';
@@ -34,7 +35,7 @@ const ENCRYPT_RESULT = 'section[aria-label="File Encryption Successful"]';
 const DECRYPT_RESULT = 'section[aria-label="File Decryption Successful"]';
 
 // The command-line tool, when built: it reads what the page writes and writes what it reads.
-// Without it, the independent reader and writer in files-helpers.ts stand in.
+// Without it, the independent reader and writer in e2e/lib/container.ts stand in.
 const cli = process.env.HS_CLI_BINARY;
 
 describe('file modules', () => {
@@ -69,7 +70,7 @@ describe('file modules', () => {
       Buffer.alloc(204_792, 7),
     ]);
     const source = write('photo.png', bytes);
-    await openModule(app, 'Encrypt File', ENCRYPT_CHOOSER);
+    await openModule(app, 'Encrypt File');
     expect(await seriousViolations()).toEqual([]);
 
     await chooseFile(app, ENCRYPT_CHOOSER, source);
@@ -158,7 +159,7 @@ describe('file modules', () => {
     }
     const container = readFileSync(path);
     expect(openContainer(container, 'river stone').name).toBe('../x/report.pdf');
-    await openModule(app, 'Decrypt File', DECRYPT_CHOOSER);
+    await openModule(app, 'Decrypt File');
     await chooseFile(app, DECRYPT_CHOOSER, path);
     await waitForLog(
       app,
@@ -231,7 +232,7 @@ describe('file modules', () => {
 
     it.each(cases)('$what', async ({ file, via, message }) => {
       const f = file();
-      await openModule(app, 'Decrypt File', DECRYPT_CHOOSER);
+      await openModule(app, 'Decrypt File');
       await clickButton(app, 'RESET');
       if (via === 'chooser') await chooseFile(app, DECRYPT_CHOOSER, write(f.name, f.bytes));
       else await dropFiles(app, DECRYPT_ZONE, [f]);
@@ -266,7 +267,7 @@ describe('file modules', () => {
       ['UTF-16LE with a byte-order mark', 'block-utf16le.txt', utf16(true)],
       ['UTF-16BE with a byte-order mark', 'block-utf16be.txt', utf16(false)],
     ])('a file saved as %s fills the field', async (_, name, bytes) => {
-      await openModule(app, 'Decrypt Text', 'input[type=file][accept=".txt"]');
+      await openModule(app, 'Decrypt Text');
       await clickButton(app, 'CLEAR');
       await chooseFile(app, 'input[type=file][accept=".txt"]', write(name, bytes));
       await waitForLog(app, `Ciphertext loaded from file: ${name}`);

@@ -10,8 +10,9 @@ import { tmpdir } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { runAxe } from '../lib/axe.ts';
-import { openApp, target, type AppSession } from '../lib/session.ts';
+import { openApp, setWindowSize, target, type AppSession } from '../lib/session.ts';
 import { waitFor, type ElementRef, type WebDriverSession } from '../lib/webdriver.ts';
+import { button, clickButton, logMessages, nextFrames, openModule } from '../lib/workspace.ts';
 import { readClipboard } from '../lib/x11.ts';
 
 const SCREENSHOTS =
@@ -44,76 +45,9 @@ const CONTROL = '\uE009';
 const BACKSPACE = '\uE003';
 const ENTER = '\uE007';
 
-/** Resolves once the page has drawn two more frames. */
-function nextFrames(driver: WebDriverSession) {
-  return driver.evaluate(
-    `() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))`,
-  );
-}
-
 /** Types `text` into `field`, line breaks as the Enter key. */
 async function type(driver: WebDriverSession, field: ElementRef, text: string) {
   await driver.sendKeys(field, text.replaceAll('\n', ENTER));
-}
-
-// The session's own commands that the shared client does not wrap (window size).
-function command<T>(driver: WebDriverSession, method: string, path: string, body?: unknown) {
-  return (driver as unknown as { cmd(m: string, p: string, b?: unknown): Promise<T> }).cmd(
-    method,
-    path,
-    body,
-  );
-}
-
-async function setWindowSize(driver: WebDriverSession, width: number, height: number) {
-  await command(driver, 'POST', '/window/rect', { width, height });
-  await waitFor(
-    () =>
-      driver.execute<boolean>(
-        'return window.outerWidth === arguments[0] && window.innerWidth === arguments[0];',
-        width,
-        height,
-      ),
-    { what: `a window of ${width} x ${height}` },
-  );
-}
-
-/** A button, found by its text content (as stored, before any upper-casing) inside `scope`. */
-async function button(driver: WebDriverSession, text: string, scope = 'body'): Promise<ElementRef> {
-  const found = await waitFor(
-    () =>
-      driver.execute<ElementRef | null>(
-        `return [...document.querySelector(arguments[1]).querySelectorAll('button')]
-           .find((b) => b.textContent.trim() === arguments[0]) ?? null;`,
-        text,
-        scope,
-      ),
-    { what: `a button "${text}" in ${scope}` },
-  );
-  return found!;
-}
-
-async function click(driver: WebDriverSession, text: string, scope = 'body') {
-  await driver.click(await button(driver, text, scope));
-}
-
-const MODULE_IDS = ['text-encrypt', 'text-decrypt', 'file-encrypt', 'file-decrypt', 'technical'];
-
-/** Selects a module by its label and waits until its panel has entered. */
-async function showModule(driver: WebDriverSession, label: string) {
-  const labels: readonly string[] = MODULES.includes(label) ? MODULES : MODULES_ES;
-  const id = MODULE_IDS[labels.indexOf(label)];
-  await click(driver, label, 'nav');
-  await waitFor(
-    () =>
-      driver.execute<boolean>(
-        `const panels = document.querySelectorAll('[data-module]');
-         return panels.length === 1 && panels[0].dataset.module === arguments[0] &&
-                getComputedStyle(panels[0]).opacity === '1';`,
-        id,
-      ),
-    { what: `the ${label} module` },
-  );
 }
 
 async function clearField(driver: WebDriverSession, field: ElementRef) {
@@ -131,12 +65,6 @@ const statusBadge = (driver: WebDriverSession) =>
      return { badge: live.previousElementSibling.textContent, sentence: live.textContent };`,
   );
 
-const logMessages = (driver: WebDriverSession) =>
-  driver.execute<string[]>(
-    `return [...document.querySelectorAll('[role=region][aria-labelledby="activity-log-title"] li p')]
-       .map((p) => p.textContent);`,
-  );
-
 describe('workspace', () => {
   let app: AppSession;
   let driver: WebDriverSession;
@@ -148,8 +76,8 @@ describe('workspace', () => {
     // Under Xvfb, with software GL, the program's first frames can take many seconds while
     // the blurred layers are first drawn; the panel switch animates on frames, so wait for
     // the page to be painting before working with it.
-    await nextFrames(driver);
-    await setWindowSize(driver, 1100, 720);
+    await nextFrames(app);
+    await setWindowSize(app, 1100, 720);
   });
   afterAll(async () => {
     await app?.close();
@@ -159,7 +87,7 @@ describe('workspace', () => {
     await type(driver, await driver.find('#plaintext-field'), PLAINTEXT);
     await driver.sendKeys(await driver.find('#module-password'), PASSWORD);
     expect(await value(driver, '#plaintext-field')).toBe(PLAINTEXT);
-    await click(driver, 'ENCRYPT CONTENT');
+    await clickButton(app, 'ENCRYPT CONTENT');
 
     block = await waitFor(
       () => driver.execute<string>(`return document.querySelector('pre')?.textContent ?? '';`),
@@ -171,10 +99,10 @@ describe('workspace', () => {
       sentence: 'Text encrypted successfully. The block is mathematically armored.',
     });
 
-    await click(driver, 'COPY CIPHERTEXT');
-    await button(driver, 'COPIED!');
+    await clickButton(app, 'COPY CIPHERTEXT');
+    await button(app, 'COPIED!');
     const field = async () => driver.find('#ciphertext-field');
-    await showModule(driver, 'Decrypt Text');
+    await openModule(app, 'Decrypt Text');
 
     if (target === 'webkit') {
       // The block went through the system clipboard; paste it back with the keyboard.
@@ -191,7 +119,7 @@ describe('workspace', () => {
     });
 
     await driver.sendKeys(await driver.find('#module-password'), PASSWORD);
-    await click(driver, 'DECRYPT CONTENT');
+    await clickButton(app, 'DECRYPT CONTENT');
     const restored = await waitFor(
       () =>
         driver.execute<string>(
@@ -200,7 +128,7 @@ describe('workspace', () => {
       { what: 'the restored text' },
     );
     expect(restored).toBe(PLAINTEXT);
-    expect((await logMessages(driver))[0]).toBe(
+    expect((await logMessages(app))[0]).toBe(
       'Text ciphertext decrypted and validated successfully.',
     );
   });
@@ -209,21 +137,21 @@ describe('workspace', () => {
     const password = await driver.find('#module-password');
     await clearField(driver, password);
     await driver.sendKeys(password, 'not the password');
-    await click(driver, 'DECRYPT CONTENT');
+    await clickButton(app, 'DECRYPT CONTENT');
     await waitFor(async () => (await statusBadge(driver)).badge === 'Operational Error', {
       what: 'the error status',
     });
     expect((await statusBadge(driver)).sentence).toBe(
       'Decryption failed. Verify that the password is correct and the block is complete.',
     );
-    expect((await logMessages(driver))[0]).toMatch(/^Error decrypting text: .+/);
+    expect((await logMessages(app))[0]).toMatch(/^Error decrypting text: .+/);
     // The earlier result was cleared when the run started.
     expect(await driver.findAll('[aria-label="Text Decryption Successful"]')).toHaveLength(0);
   });
 
   it('generates a password, shows it in clear and grades it', async () => {
-    await showModule(driver, 'Encrypt Text');
-    await click(driver, 'GENERATE PASSWORD');
+    await openModule(app, 'Encrypt Text');
+    await clickButton(app, 'GENERATE PASSWORD');
     const generated = await value(driver, '#module-password');
     expect(generated).toHaveLength(16);
     expect(generated).not.toBe(PASSWORD);
@@ -231,14 +159,12 @@ describe('workspace', () => {
     expect(await driver.attribute(field, 'type')).toBe('text');
     const meter = await driver.find('[role=meter]');
     expect(Number(await driver.attribute(meter, 'aria-valuenow'))).toBeGreaterThanOrEqual(2);
-    expect((await logMessages(driver))[0]).toBe(
-      'Secure password auto-generated for text encryption.',
-    );
+    expect((await logMessages(app))[0]).toBe('Secure password auto-generated for text encryption.');
     // Seal a plain note with it, so the screenshots show a result.
     const plaintext = await driver.find('#plaintext-field');
     await clearField(driver, plaintext);
     await type(driver, plaintext, NOTE);
-    await click(driver, 'ENCRYPT CONTENT');
+    await clickButton(app, 'ENCRYPT CONTENT');
     await waitFor(
       async () =>
         (await driver.execute<string>(`return document.querySelector('pre')?.textContent;`)) !==
@@ -269,31 +195,31 @@ describe('workspace', () => {
       const shoot = async (name: string) => {
         await driver.execute('window.scrollTo(0, 0);');
         // Let the resized page be painted and the colour fades (500 ms at most) end.
-        await nextFrames(driver);
+        await nextFrames(app);
         await new Promise((r) => setTimeout(r, 1000));
-        await nextFrames(driver);
+        await nextFrames(app);
         writeFileSync(join(SCREENSHOTS, `${name}.png`), await driver.screenshot());
       };
       for (const language of ['en', 'es'] as const) {
-        await click(driver, language.toUpperCase());
-        await setWindowSize(driver, 1100, 720);
+        await clickButton(app, language.toUpperCase());
+        await setWindowSize(app, 1100, 720);
         await shoot(`workspace-1100x720-${language}`);
-        await command(driver, 'POST', '/window/maximize', {});
+        await driver.maximizeWindow();
         // Without a window manager (Xvfb) maximizing does nothing; fill the screen instead.
         const screen = await driver.execute<{ w: number; h: number; inner: number }>(
           'return { w: screen.availWidth, h: screen.availHeight, inner: window.outerWidth };',
         );
-        if (screen.inner < screen.w) await setWindowSize(driver, screen.w, screen.h);
+        if (screen.inner < screen.w) await setWindowSize(app, screen.w, screen.h);
         await shoot(`workspace-maximized-${language}`);
       }
-      await click(driver, 'EN');
-      await setWindowSize(driver, 1100, 720);
+      await clickButton(app, 'EN');
+      await setWindowSize(app, 1100, 720);
     },
   );
 
   it('speaks Spanish after the switch, leaving the log and the sentence in English', async () => {
     const sentence = (await statusBadge(driver)).sentence;
-    await click(driver, 'ES');
+    await clickButton(app, 'ES');
     const nav = await driver.execute<string[]>(
       `return [...document.querySelectorAll('nav li button')].map((b) => b.innerText.trim());`,
     );
@@ -303,14 +229,14 @@ describe('workspace', () => {
     ).toBe('Cifrar Texto');
     expect((await statusBadge(driver)).badge).toBe('Cifrado Seguro');
     expect((await statusBadge(driver)).sentence).toBe(sentence);
-    expect((await logMessages(driver))[0]).toBe('Text encrypted successfully using AES-256-GCM.');
-    await button(driver, 'CIFRAR CONTENIDO');
-    await button(driver, 'GENERAR CONTRASEÑA');
-    await click(driver, 'EN');
+    expect((await logMessages(app))[0]).toBe('Text encrypted successfully using AES-256-GCM.');
+    await button(app, 'CIFRAR CONTENIDO');
+    await button(app, 'GENERAR CONTRASEÑA');
+    await clickButton(app, 'EN');
   });
 
   it('at 1000 pixels the module list runs in a row above the card, without the status box', async () => {
-    await setWindowSize(driver, 1000, 700);
+    await setWindowSize(app, 1000, 700);
     const layout = await driver.execute<{
       inner: number;
       direction: string;
@@ -336,7 +262,7 @@ describe('workspace', () => {
     expect(layout.entriesOnOneLine).toBe(true);
     expect(layout.navBottom).toBeLessThanOrEqual(layout.cardTop);
     expect(layout.statusBoxShown).toBe(false);
-    await setWindowSize(driver, 1100, 720);
+    await setWindowSize(app, 1100, 720);
     expect(
       await driver.execute<boolean>(
         `return document.getElementById('encryption-status-heading').getClientRects().length > 0;`,
@@ -350,9 +276,9 @@ describe('workspace', () => {
       ['EN', MODULES],
       ['ES', MODULES_ES],
     ] as const) {
-      await click(driver, language);
+      await clickButton(app, language);
       for (const label of labels) {
-        await showModule(driver, label);
+        await openModule(app, label);
         for (const v of await runAxe(driver)) {
           if (v.impact === 'serious' || v.impact === 'critical')
             found.push(
