@@ -9,22 +9,28 @@
 // Inner record: metadata length N (4 bytes, big-endian), N bytes of metadata JSON (UTF-8), then
 // the file's bytes. The file is read straight into the record and handed back as a view of the
 // decrypted record, so that no step of ours holds a second copy of it.
-import { deriveKey, drawSaltAndIv, open, seal } from './cipher.ts';
+import { deriveKey, drawSaltAndIv, IV_LENGTH, open, SALT_LENGTH, seal } from './cipher.ts';
 import { fail, MESSAGES, unsupportedVersionMessage } from './messages.ts';
 import { encodeMetadata, readMetadata } from './metadata.ts';
 import type { ChosenFile, DecryptedFile } from './types.ts';
 
+/** The ending of a container's file name: the sealed file's own name, then this. */
+export const CONTAINER_EXTENSION = '.hshield';
+
 const SIGNATURE = new TextEncoder().encode('HELIONSHIELD');
 const VERSION = 1;
-const HEADER_LENGTH = 41;
-const SALT_AT = 13;
-const IV_AT = 29;
+const VERSION_AT = SIGNATURE.length;
+const SALT_AT = VERSION_AT + 1;
+const IV_AT = SALT_AT + SALT_LENGTH;
+const HEADER_LENGTH = IV_AT + IV_LENGTH;
+/** The inner record's metadata length: 4 bytes, big-endian. */
+const LENGTH_FIELD = 4;
 
 export async function encryptFile(file: ChosenFile, password: string): Promise<Blob> {
   const { salt, iv, body } = await sealRecord(file, password);
   const header = new Uint8Array(HEADER_LENGTH);
   header.set(SIGNATURE, 0);
-  header[12] = VERSION;
+  header[VERSION_AT] = VERSION;
   header.set(salt, SALT_AT);
   header.set(iv, IV_AT);
   return new Blob([header, body], { type: 'application/octet-stream' });
@@ -36,9 +42,9 @@ export async function encryptFile(file: ChosenFile, password: string): Promise<B
  */
 async function sealRecord(file: ChosenFile, password: string) {
   const metadata = encodeMetadata(file.name, file.type);
-  const record = await readInto(file, 4 + metadata.length);
+  const record = await readInto(file, LENGTH_FIELD + metadata.length);
   new DataView(record.buffer).setUint32(0, metadata.length);
-  record.set(metadata, 4);
+  record.set(metadata, LENGTH_FIELD);
   const { salt, iv } = drawSaltAndIv();
   const key = await deriveKey(password, salt);
   return { salt, iv, body: await seal(key, iv, record) };
@@ -70,11 +76,11 @@ async function readInto(blob: Blob, offset: number): Promise<Uint8Array<ArrayBuf
 
 export async function decryptFile(container: Blob, password: string): Promise<DecryptedFile> {
   const record = await openContainer(container, password);
-  if (record.length < 4) fail(MESSAGES.fileDecryptFailed);
+  if (record.length < LENGTH_FIELD) fail(MESSAGES.fileDecryptFailed);
   const metadataLength = new DataView(record.buffer).getUint32(0);
-  const contentsAt = 4 + metadataLength;
+  const contentsAt = LENGTH_FIELD + metadataLength;
   if (contentsAt > record.length) fail(MESSAGES.fileDecryptFailed);
-  const metadata = readMetadata(record.subarray(4, contentsAt));
+  const metadata = readMetadata(record.subarray(LENGTH_FIELD, contentsAt));
   if (metadata === null) fail(MESSAGES.fileDecryptFailed);
 
   // A view of the record, not a copy: the Blob takes the only other copy.
@@ -94,7 +100,7 @@ async function openContainer(container: Blob, password: string): Promise<Uint8Ar
   const bytes = await readInto(container, 0);
   if (bytes.length < HEADER_LENGTH) fail(MESSAGES.fileTooSmall);
   if (!SIGNATURE.every((b, i) => bytes[i] === b)) fail(MESSAGES.fileSignature);
-  if (bytes[12] !== VERSION) fail(unsupportedVersionMessage(bytes[12]));
+  if (bytes[VERSION_AT] !== VERSION) fail(unsupportedVersionMessage(bytes[VERSION_AT]));
 
   const salt = bytes.slice(SALT_AT, IV_AT);
   const iv = bytes.slice(IV_AT, HEADER_LENGTH);

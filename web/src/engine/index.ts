@@ -3,6 +3,7 @@
 export { deriveKey } from './cipher.ts';
 export { fromHex, toHex } from './hex.ts';
 export { decryptText, decryptTextParts, encryptText } from './textBlock.ts';
-export { decryptFile, encryptFile } from './container.ts';
+export { CONTAINER_EXTENSION, decryptFile, encryptFile } from './container.ts';
 export { assessPassword, generatePassword } from './password.ts';
+export { isWhiteSpace } from './whitespace.ts';
 export type { ChosenFile, DecryptedFile, PasswordAssessment } from './types.ts';

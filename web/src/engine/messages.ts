@@ -1,5 +1,5 @@
-// The engine's fixed failure messages, word for word. The workspace shows and logs these texts,
-// so they live in one place.
+// The engine's fixed messages, word for word: its failures and the password grade's advice. The
+// workspace shows and logs these texts, so they live in one place.
 
 export const MESSAGES = {
   invalidHex: 'Invalid hexadecimal format.',
@@ -10,6 +10,24 @@ export const MESSAGES = {
   fileTooSmall: 'The file is too small to be a valid Helion Shield file.',
   fileSignature: 'Invalid file signature. This file was not encrypted by Helion Shield.',
   fileDecryptFailed: 'Incorrect password or corrupted file. Failed to decrypt the file.',
+} as const;
+
+/**
+ * The password grade's advice: one line by score (0, 2, 3, 4), or for score 1 the hints that
+ * apply, joined by spaces.
+ */
+export const STRENGTH = {
+  empty: 'Enter a password to analyze its strength.',
+  byScore: {
+    0: 'Vulnerable password. Combine uppercase, numbers, and symbols.',
+    2: 'Moderate strength. Adding special characters or greater length will increase security.',
+    3: 'Highly secure password for daily use.',
+    4: 'Excellent level of corporate security! Complies with military AES-256 standards.',
+  } as Readonly<Record<number, string>>,
+  tooShort: 'Too short (minimum 8 characters).',
+  mixCase: 'Use both uppercase and lowercase letters.',
+  addDigits: 'Add numbers.',
+  addSpecial: 'Add special characters (#, $, %, etc.).',
 } as const;
 
 /** "Unsupported file version: {version}", the byte in decimal. */

@@ -1,20 +1,14 @@
 // Password grade and generator. Lengths count UTF-16 units; "special" is every unit that is not an
 // ASCII letter or digit (accented letters, the space and each half of an astral character too).
+import { STRENGTH } from './messages.ts';
 import type { PasswordAssessment } from './types.ts';
 
 const ALPHABET =
   'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!@#$%^&*()_+-=[]{}|;:,.<>?';
 const GENERATED_LENGTH = 16;
 
-const FEEDBACK: Record<number, string> = {
-  0: 'Vulnerable password. Combine uppercase, numbers, and symbols.',
-  2: 'Moderate strength. Adding special characters or greater length will increase security.',
-  3: 'Highly secure password for daily use.',
-  4: 'Excellent level of corporate security! Complies with military AES-256 standards.',
-};
-
 export function assessPassword(password: string): PasswordAssessment {
-  if (password === '') return { score: 0, feedback: 'Enter a password to analyze its strength.' };
+  if (password === '') return { score: 0, feedback: STRENGTH.empty };
   let upper = false;
   let lower = false;
   let digit = false;
@@ -33,13 +27,13 @@ export function assessPassword(password: string): PasswordAssessment {
     Number(length >= 12) +
     Number(classes >= 3) +
     Number(classes === 4 && length >= 10);
-  if (score !== 1) return { score, feedback: FEEDBACK[score] };
+  if (score !== 1) return { score, feedback: STRENGTH.byScore[score] };
 
   const hints: string[] = [];
-  if (length < 8) hints.push('Too short (minimum 8 characters).');
-  if (!upper || !lower) hints.push('Use both uppercase and lowercase letters.');
-  if (!digit) hints.push('Add numbers.');
-  if (!special) hints.push('Add special characters (#, $, %, etc.).');
+  if (length < 8) hints.push(STRENGTH.tooShort);
+  if (!upper || !lower) hints.push(STRENGTH.mixCase);
+  if (!digit) hints.push(STRENGTH.addDigits);
+  if (!special) hints.push(STRENGTH.addSpecial);
   return { score, feedback: hints.join(' ') };
 }
 

@@ -13,7 +13,7 @@
 // The reader never interprets the three label lines. Input without both signature texts is read
 // as a JSON record {"salt", "iv", "ciphertext"} instead, and every failure of that form has one
 // message.
-import { deriveKey, drawSaltAndIv, open, seal } from './cipher.ts';
+import { deriveKey, drawSaltAndIv, ITERATIONS, open, seal } from './cipher.ts';
 import { fromHex, toHex } from './hex.ts';
 import { fail, MESSAGES } from './messages.ts';
 import { decodeUtf8, encodeUtf8 } from './utf8.ts';
@@ -21,6 +21,8 @@ import { trim } from './whitespace.ts';
 
 const BEGIN_LINE = '-----BEGIN HELION SHIELD TEXT-----';
 const END_LINE = '-----END HELION SHIELD TEXT-----';
+const SALT_LABEL = 'Salt:';
+const IV_LABEL = 'IV:';
 
 export async function encryptText(plaintext: string, password: string): Promise<string> {
   const bytes = encodeUtf8(plaintext);
@@ -31,9 +33,9 @@ export async function encryptText(plaintext: string, password: string): Promise<
     BEGIN_LINE,
     'Version: 1.0',
     'Algorithm: AES-GCM-256',
-    'KDF: PBKDF2-HMAC-SHA256 (100000 iter)',
-    `Salt: ${toHex(salt)}`,
-    `IV: ${toHex(iv)}`,
+    `KDF: PBKDF2-HMAC-SHA256 (${ITERATIONS} iter)`,
+    `${SALT_LABEL} ${toHex(salt)}`,
+    `${IV_LABEL} ${toHex(iv)}`,
     '',
     toHex(sealed),
     END_LINE,
@@ -83,8 +85,8 @@ function walkBlock(text: string): { salt: string; iv: string; payload: string } 
     const line = trim(rawLine);
     if (line === BEGIN_LINE) continue;
     if (line === END_LINE) break;
-    if (line.startsWith('Salt:')) salt = trim(line.slice(5));
-    else if (line.startsWith('IV:')) iv = trim(line.slice(3));
+    if (line.startsWith(SALT_LABEL)) salt = trim(line.slice(SALT_LABEL.length));
+    else if (line.startsWith(IV_LABEL)) iv = trim(line.slice(IV_LABEL.length));
     else if (line === '') inPayload = true;
     else if (inPayload) payload.push(line);
   }
