@@ -1,20 +1,35 @@
 // Serves the built page on 127.0.0.1 the way the window program answers its page origin: the
-// same path resolution (unknown paths get the document) and the same media types.
+// same path resolution (unknown paths get the document) and the same media types, read from the
+// program's own table.
 
 import { readFileSync, statSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
 
-const MEDIA_TYPES: Record<string, string> = {
-  '.html': 'text/html',
-  '.css': 'text/css',
-  '.js': 'text/javascript',
-  '.json': 'application/json',
-  '.woff2': 'font/woff2',
-  '.woff': 'font/woff',
-  '.svg': 'image/svg+xml',
-  '.png': 'image/png',
-};
+const SHELL_TABLE = new URL('../../shell/page/media_type.cc', import.meta.url);
+
+/**
+ * The program's media types by extension, in its order, read from the C++ table `source`. The
+ * table declares its length; reading fewer or more entries than that is an error, so a change of
+ * the table's layout cannot leave types out unnoticed.
+ */
+export function shellMediaTypes(source = readFileSync(SHELL_TABLE, 'utf8')): [string, string][] {
+  const declared = /std::array<.*,\s*(\d+)>\s*\w+\s*\{\{/.exec(source);
+  const types = [...source.matchAll(/\{\s*"(\.[^"]+)"\s*,\s*"([^"]+)"\s*\}/g)].map(
+    (m): [string, string] => [m[1], m[2]],
+  );
+  if (!declared || types.length !== Number(declared[1]))
+    throw new Error(
+      `read ${types.length} media types from the program's table, which declares ${declared?.[1] ?? 'none'}`,
+    );
+  return types;
+}
+
+/** The media type the program serves for `path`: the first extension the name ends with. */
+export function mediaTypeFor(path: string, types = shellMediaTypes()): string {
+  const name = path.slice(path.lastIndexOf('/') + 1);
+  return types.find(([extension]) => name.endsWith(extension))?.[1] ?? 'application/octet-stream';
+}
 
 function decode(path: string): string {
   return path.replace(/%([0-9a-fA-F]{2})/g, (_, hex: string) =>
@@ -40,10 +55,10 @@ function resolve(root: string, requestPath: string): string {
 }
 
 export async function serveStatic(root: string): Promise<{ url: string; close(): Promise<void> }> {
+  const types = shellMediaTypes();
   const server: Server = createServer((request, response) => {
     const file = resolve(root, new URL(request.url ?? '/', 'http://x').pathname);
-    const ext = file.slice(file.lastIndexOf('.'));
-    response.writeHead(200, { 'content-type': MEDIA_TYPES[ext] ?? 'application/octet-stream' });
+    response.writeHead(200, { 'content-type': mediaTypeFor(file, types) });
     response.end(readFileSync(join(root, file)));
   });
   await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
