@@ -1,7 +1,6 @@
 import type { ReactNode } from 'react';
 import { CircleCheck, Cpu, FileText, Info, Key, Shield, type LucideIcon } from 'lucide-react';
 import type { TextCatalogue } from '../state/types';
-import { auditTextsFor } from './texts';
 
 export interface AuditPageProps {
   t: TextCatalogue;
@@ -29,7 +28,6 @@ function SpecCard({ icon: Icon, heading, lead, note }: SpecCardProps) {
 
 /** The module that explains the protection scheme; it has no inputs and no operation. */
 export function AuditPage({ t }: AuditPageProps) {
-  const x = auditTextsFor(t);
   return (
     <div className="flex min-h-full flex-col justify-center gap-6 text-slate-300">
       <div>
@@ -37,7 +35,7 @@ export function AuditPage({ t }: AuditPageProps) {
           <Cpu size={20} className="shrink-0" aria-hidden="true" />
           {t.techTitle}
         </h3>
-        <p className="mt-1 text-xs text-slate-500">{x.intro}</p>
+        <p className="mt-1 text-xs text-slate-500">{t.auditIntro}</p>
       </div>
 
       <div className="grid grid-cols-1 gap-4 md:grid-cols-2" data-testid="audit-cards">
@@ -46,31 +44,31 @@ export function AuditPage({ t }: AuditPageProps) {
           heading={t.specAlgo}
           lead={
             <>
-              <strong>AES-GCM-256</strong> {x.algoLead}
+              <strong>AES-GCM-256</strong> {t.auditAlgoLead}
             </>
           }
-          note={x.algoNote}
+          note={t.auditAlgoNote}
         />
         <SpecCard
           icon={Key}
           heading={t.specKdf}
           lead={
             <>
-              <strong>PBKDF2-HMAC-SHA256</strong> {x.kdfLead}
+              <strong>PBKDF2-HMAC-SHA256</strong> {t.auditKdfLead}
             </>
           }
-          note={x.kdfNote}
+          note={t.auditKdfNote}
         />
         <SpecCard
           icon={CircleCheck}
           heading={t.specSandbox}
-          lead={<strong>{x.sandboxLead}</strong>}
+          lead={<strong>{t.auditSandboxLead}</strong>}
           note={t.specSandboxText}
         />
         <SpecCard
           icon={FileText}
           heading={t.specFormat}
-          lead={<strong>{x.formatLead}</strong>}
+          lead={<strong>{t.auditFormatLead}</strong>}
           note={t.specFormatText}
         />
       </div>
@@ -78,9 +76,9 @@ export function AuditPage({ t }: AuditPageProps) {
       <div className="flex gap-3 rounded-xl border border-purple-500/20 bg-purple-950/20 p-4 glow-purple">
         <Info size={20} className="mt-0.5 shrink-0 text-purple-400" aria-hidden="true" />
         <div>
-          <h4 className="font-display text-xs font-bold text-purple-300">{x.adviceHeading}</h4>
+          <h4 className="font-display text-xs font-bold text-purple-300">{t.auditAdviceHeading}</h4>
           <p className="mt-1 font-sans text-[11px] leading-relaxed text-purple-400">
-            {x.adviceText}
+            {t.auditAdviceText}
           </p>
         </div>
       </div>

@@ -1,10 +1,9 @@
 import { History } from 'lucide-react';
 import type { LogEntry, LogType, TextCatalogue } from '../state/types';
-import { languageOf, pick } from './inline';
 
 export interface ActivityLogProps {
   logs: readonly LogEntry[];
-  /** The clear action: restarts the log with its one bilingual entry (through `setLogs`). */
+  /** The clear action: restarts the log with its one entry in the current language. */
   clearLogs: () => void;
   t: TextCatalogue;
 }
@@ -25,7 +24,6 @@ const TYPE_LOOKS: Record<LogType, { badge: string; message: string }> = {
 };
 
 export function ActivityLog({ logs, clearLogs, t }: ActivityLogProps) {
-  const language = languageOf(t);
   return (
     <div className="cyber-panel flex min-h-[220px] flex-col rounded-2xl p-5">
       <div className="mb-3 flex items-center justify-between gap-2 border-b border-white/5 pb-2">
@@ -39,10 +37,10 @@ export function ActivityLog({ logs, clearLogs, t }: ActivityLogProps) {
         <button
           type="button"
           onClick={clearLogs}
-          aria-label={pick(language, 'Clear log', 'Limpiar registro')}
+          aria-label={t.clearLog}
           className="font-mono text-[10px] font-semibold text-cyan-400 transition-colors hover:text-cyan-300 hover:underline"
         >
-          {pick(language, 'CLEAR', 'LIMPIAR')}
+          {t.clear}
         </button>
       </div>
       <div

@@ -1,25 +1,22 @@
 import { CircleCheck } from 'lucide-react';
-import type { Language } from '../state/types';
-import { pick } from './inline';
+import type { TextCatalogue } from '../state/types';
 
-export function CardFooter({ language }: { language: Language }) {
+export function CardFooter({ t }: { t: TextCatalogue }) {
   return (
     <div className="flex flex-col gap-2 border-t border-white/5 bg-slate-950/40 px-6 py-4 text-xs font-semibold text-slate-400 sm:flex-row sm:items-center sm:justify-between">
       <div className="flex flex-wrap items-center gap-x-6 gap-y-1">
         <span>
-          {pick(language, 'Encryption: ', 'Cifrado: ')}
+          {t.footerEncryption}
           <span className="font-bold text-cyan-400">Authenticated AES-256-GCM</span>
         </span>
         <span className="hidden sm:inline">
-          {pick(language, 'Key Protection: ', 'Protección de Clave: ')}
+          {t.footerKeyProtection}
           <span className="font-bold text-purple-400">PBKDF2 SHA-256 (100k iter)</span>
         </span>
       </div>
       <div className="flex items-center gap-1.5 text-cyan-400">
         <CircleCheck size={14} aria-hidden="true" />
-        <span>
-          {pick(language, '100% Decentralized Database', 'Base de Datos 100% Descentralizada')}
-        </span>
+        <span>{t.decentralizedDatabase}</span>
       </div>
     </div>
   );

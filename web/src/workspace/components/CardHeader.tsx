@@ -1,11 +1,9 @@
 import { Download } from 'lucide-react';
 import type { ReactNode } from 'react';
-import type { Language, ModuleId, TextCatalogue, TextKey } from '../state/types';
-import { pick } from './inline';
+import type { ModuleId, TextCatalogue, TextKey } from '../state/types';
 
 export interface CardHeaderProps {
   activeTab: ModuleId;
-  language: Language;
   t: TextCatalogue;
   resetTextEncrypt: () => void;
   resetTextDecrypt: () => void;
@@ -45,7 +43,7 @@ function HeaderButton({
 }
 
 export function CardHeader(props: CardHeaderProps) {
-  const { activeTab, language, t } = props;
+  const { activeTab, t } = props;
   const { title, subtitle } = TITLES[activeTab];
   return (
     <header className="flex flex-col gap-4 border-b border-white/5 bg-white/2 p-6 sm:flex-row sm:items-center sm:justify-between">
@@ -55,14 +53,14 @@ export function CardHeader(props: CardHeaderProps) {
         </h1>
         <p className="mt-1 text-xs text-slate-400">{t[subtitle]}</p>
       </div>
-      <HeaderActions {...props} language={language} />
+      <HeaderActions {...props} />
     </header>
   );
 }
 
 function HeaderActions({
   activeTab,
-  language,
+  t,
   resetTextEncrypt,
   resetTextDecrypt,
   resetFileEncrypt,
@@ -74,7 +72,7 @@ function HeaderActions({
     case 'text-encrypt':
       actions = (
         <HeaderButton look={PURPLE} onClick={resetTextEncrypt}>
-          {pick(language, 'CLEAR ALL', 'LIMPIAR TODO')}
+          {t.clearAll}
         </HeaderButton>
       );
       break;
@@ -83,10 +81,10 @@ function HeaderActions({
         <>
           <HeaderButton look={CYAN} onClick={openTextImport}>
             <Download size={14} aria-hidden="true" />
-            {pick(language, 'IMPORT .TXT', 'IMPORTAR .TXT')}
+            {t.importTxt}
           </HeaderButton>
           <HeaderButton look={PURPLE} onClick={resetTextDecrypt}>
-            {pick(language, 'CLEAR', 'LIMPIAR')}
+            {t.clear}
           </HeaderButton>
         </>
       );
@@ -94,14 +92,14 @@ function HeaderActions({
     case 'file-encrypt':
       actions = (
         <HeaderButton look={PURPLE} onClick={resetFileEncrypt}>
-          {pick(language, 'RESET', 'REINICIAR')}
+          {t.reset}
         </HeaderButton>
       );
       break;
     case 'file-decrypt':
       actions = (
         <HeaderButton look={PURPLE} onClick={resetFileDecrypt}>
-          {pick(language, 'RESET', 'REINICIAR')}
+          {t.reset}
         </HeaderButton>
       );
       break;

@@ -1,9 +1,9 @@
-import type { Language } from '../state/types';
-import { pick } from './inline';
+import type { Language, TextCatalogue } from '../state/types';
 
 export interface LanguageSwitchProps {
   language: Language;
   setLanguage: (language: Language) => void;
+  t: TextCatalogue;
 }
 
 const LANGUAGES: { id: Language; label: string }[] = [
@@ -11,11 +11,11 @@ const LANGUAGES: { id: Language; label: string }[] = [
   { id: 'es', label: 'ES' },
 ];
 
-export function LanguageSwitch({ language, setLanguage }: LanguageSwitchProps) {
+export function LanguageSwitch({ language, setLanguage, t }: LanguageSwitchProps) {
   return (
     <div
       role="group"
-      aria-label={pick(language, 'Interface language', 'Idioma de la interfaz')}
+      aria-label={t.interfaceLanguage}
       className="fixed top-6 right-6 z-50 flex gap-1 rounded-lg border border-white/10 bg-slate-900/60 p-1 backdrop-blur-sm"
     >
       {LANGUAGES.map(({ id, label }) => {

@@ -1,8 +1,7 @@
 import { Emblem } from '../../theme/Emblem';
-import type { Language } from '../state/types';
-import { pick } from './inline';
+import type { TextCatalogue } from '../state/types';
 
-export function PageFooter({ language }: { language: Language }) {
+export function PageFooter({ t }: { t: TextCatalogue }) {
   return (
     <footer className="relative mt-12 shrink-0 border-t border-white/5 bg-slate-950/40 px-4 py-6 text-xs text-slate-500 shadow-inner">
       <div className="mx-auto flex max-w-7xl flex-col items-center justify-between gap-4 text-center sm:flex-row sm:text-left">
@@ -13,7 +12,7 @@ export function PageFooter({ language }: { language: Language }) {
           </p>
         </div>
         <p className="flex items-center gap-4 font-mono text-[10px]">
-          <span>{pick(language, 'Total Privacy Guaranteed', 'Privacidad Total Garantizada')}</span>
+          <span>{t.totalPrivacy}</span>
           <span aria-hidden="true" className="text-slate-800">
             |
           </span>

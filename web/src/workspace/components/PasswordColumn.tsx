@@ -8,13 +8,11 @@ import {
   Shield,
   type LucideIcon,
 } from 'lucide-react';
-import type { Language, PasswordAssessment, TextCatalogue, WorkingModuleId } from '../state/types';
-import { pick } from './inline';
+import type { PasswordAssessment, TextCatalogue, WorkingModuleId } from '../state/types';
 import { StrengthBox } from './StrengthBox';
 
 export interface PasswordColumnProps {
   module: WorkingModuleId;
-  language: Language;
   t: TextCatalogue;
   /** The password of the module on screen, as typed. */
   password: string;
@@ -37,23 +35,19 @@ interface ButtonContent {
   busy: string;
 }
 
-function primaryContent(
-  module: WorkingModuleId,
-  language: Language,
-  t: TextCatalogue,
-): ButtonContent {
+function primaryContent(module: WorkingModuleId, t: TextCatalogue): ButtonContent {
   switch (module) {
     case 'text-encrypt':
       return {
         icon: Lock,
-        idle: pick(language, 'ENCRYPT CONTENT', 'CIFRAR CONTENIDO'),
-        busy: pick(language, 'ENCRYPTING...', 'CIFRANDO...'),
+        idle: t.encryptContent,
+        busy: t.encryptingContent,
       };
     case 'text-decrypt':
       return {
         icon: LockOpen,
-        idle: pick(language, 'DECRYPT CONTENT', 'DESCIFRAR CONTENIDO'),
-        busy: pick(language, 'VERIFYING...', 'VERIFICANDO...'),
+        idle: t.decryptContent,
+        busy: t.verifying,
       };
     case 'file-encrypt':
       return { icon: Shield, idle: t.btnEncrypt, busy: t.encrypting.toUpperCase() };
@@ -63,8 +57,8 @@ function primaryContent(
 }
 
 export function PasswordColumn(props: PasswordColumnProps) {
-  const { module, language, t, password, showPassword, busy, canSubmit, assessment } = props;
-  const content = primaryContent(module, language, t);
+  const { module, t, password, showPassword, busy, canSubmit, assessment } = props;
+  const content = primaryContent(module, t);
   const Icon = busy ? RefreshCw : content.icon;
   const fieldId = 'module-password';
   return (
@@ -93,11 +87,7 @@ export function PasswordColumn(props: PasswordColumnProps) {
             <button
               type="button"
               onClick={props.onToggleShow}
-              aria-label={
-                showPassword
-                  ? pick(language, 'Hide password', 'Ocultar contraseña')
-                  : pick(language, 'Show password', 'Mostrar contraseña')
-              }
+              aria-label={showPassword ? t.hidePassword : t.showPassword}
               aria-controls={fieldId}
               className="absolute top-3.5 right-3 text-slate-500 transition-colors hover:text-slate-300"
             >
@@ -116,7 +106,7 @@ export function PasswordColumn(props: PasswordColumnProps) {
               className="mt-2 flex w-full items-center justify-center gap-1.5 rounded-lg border border-white/10 bg-slate-900 py-2 font-display text-xs font-bold text-slate-300 transition-colors hover:bg-slate-800"
             >
               <RefreshCw size={12} aria-hidden="true" className="text-slate-500" />
-              {pick(language, 'GENERATE PASSWORD', 'GENERAR CONTRASEÑA')}
+              {t.generatePassword}
             </button>
           )}
         </div>
@@ -131,25 +121,17 @@ export function PasswordColumn(props: PasswordColumnProps) {
           {busy ? content.busy : content.idle}
         </button>
       </div>
-      <PrivacyBox language={language} />
+      <PrivacyBox t={t} />
     </div>
   );
 }
 
-function PrivacyBox({ language }: { language: Language }) {
+function PrivacyBox({ t }: { t: TextCatalogue }) {
   return (
     <div className="rounded-xl border border-dashed border-white/5 bg-slate-950/60 p-3 text-center text-[10px] leading-relaxed text-slate-400 shadow-inner">
       <Shield size={16} aria-hidden="true" className="mx-auto mb-1.5 text-cyan-400" />
-      <p className="font-display font-bold tracking-wide text-slate-200">
-        {pick(language, '100% PRIVACY GUARANTEED', '100% PRIVACIDAD GARANTIZADA')}
-      </p>
-      <p className="text-slate-500">
-        {pick(
-          language,
-          'No data or password is sent to any internet servers.',
-          'Ningún dato o contraseña es enviado a servidores de internet.',
-        )}
-      </p>
+      <p className="font-display font-bold tracking-wide text-slate-200">{t.privacyTitle}</p>
+      <p className="text-slate-500">{t.privacyText}</p>
     </div>
   );
 }

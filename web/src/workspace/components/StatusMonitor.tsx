@@ -1,6 +1,5 @@
 import { CircleCheck, CircleX, Lock, Shield } from 'lucide-react';
-import type { SecurityStatus, TextCatalogue } from '../state/types';
-import { languageOf, pick } from './inline';
+import type { SecurityStatus, TextCatalogue, TextKey } from '../state/types';
 
 export interface StatusMonitorProps {
   securityStatus: SecurityStatus;
@@ -12,8 +11,7 @@ interface StatusLook {
   disc: string;
   halo: string;
   badge: string;
-  en: string;
-  es: string;
+  label: TextKey;
 }
 
 const LOOKS: Record<SecurityStatus, StatusLook> = {
@@ -21,22 +19,19 @@ const LOOKS: Record<SecurityStatus, StatusLook> = {
     disc: 'bg-cyan-950/40 border-cyan-400 text-cyan-400',
     halo: 'bg-cyan-500',
     badge: 'bg-cyan-950/40 text-cyan-400 border-cyan-500/20 glow-text-cyan',
-    en: 'Secure Encryption',
-    es: 'Cifrado Seguro',
+    label: 'statusSecure',
   },
   error: {
     disc: 'bg-rose-950/40 border-rose-400 text-rose-400',
     halo: 'bg-rose-500',
     badge: 'bg-rose-950/40 text-rose-400 border-rose-500/20',
-    en: 'Operational Error',
-    es: 'Error Operativo',
+    label: 'statusError',
   },
   idle: {
     disc: 'bg-slate-900 border-white/10 text-slate-400',
     halo: 'bg-cyan-500',
     badge: 'bg-slate-900 text-slate-400 border-white/5',
-    en: 'Idle',
-    es: 'Inactivo',
+    label: 'statusIdle',
   },
 };
 
@@ -44,7 +39,6 @@ const LOOKS: Record<SecurityStatus, StatusLook> = {
 const COLOUR_FADE = 'transition-colors duration-500 ease-[cubic-bezier(0.4,0,0.2,1)]';
 
 export function StatusMonitor({ securityStatus, statusMessage, t }: StatusMonitorProps) {
-  const language = languageOf(t);
   const look = LOOKS[securityStatus];
   return (
     <section
@@ -77,7 +71,7 @@ export function StatusMonitor({ securityStatus, statusMessage, t }: StatusMonito
           <p
             className={`mt-3 rounded-full border px-2.5 py-0.5 font-display text-[9px] font-bold tracking-wide uppercase ${look.badge}`}
           >
-            {pick(language, look.en, look.es)}
+            {t[look.label]}
           </p>
           {/* Announced politely whenever the workspace changes it. */}
           <p
@@ -91,16 +85,12 @@ export function StatusMonitor({ securityStatus, statusMessage, t }: StatusMonito
       </div>
       <dl className="mt-4 flex flex-col gap-1.5 border-t border-white/5 pt-3 font-mono text-[10px] text-slate-500">
         <div className="flex justify-between gap-2">
-          <dt>{pick(language, 'Hardware acceleration:', 'Aceleración de hardware:')}</dt>
-          <dd className="text-right font-bold text-cyan-400">
-            {pick(language, 'Enabled (SubtleCrypto)', 'Activada (SubtleCrypto)')}
-          </dd>
+          <dt>{t.hardwareAcceleration}</dt>
+          <dd className="text-right font-bold text-cyan-400">{t.hardwareAccelerationValue}</dd>
         </div>
         <div className="flex justify-between gap-2">
-          <dt>{pick(language, 'Memory sandbox:', 'Sandbox de memoria:')}</dt>
-          <dd className="text-right font-bold text-cyan-400">
-            {pick(language, 'Secure / Isolated', 'Segura / Aislada')}
-          </dd>
+          <dt>{t.memorySandbox}</dt>
+          <dd className="text-right font-bold text-cyan-400">{t.memorySandboxValue}</dd>
         </div>
       </dl>
     </section>

@@ -1,6 +1,5 @@
 import { Check, CircleCheck, Copy, Download } from 'lucide-react';
 import type { TextCatalogue } from '../state/types';
-import { languageOf, pick } from './inline';
 import { SmallButton } from './SmallButton';
 import { FIELD_LABEL, RESULT_AREA, RESULT_TITLE, TEXT_FIELD } from './textField';
 
@@ -23,7 +22,6 @@ export function TextEncryptPanel({
   downloadTextAsFile,
   t,
 }: TextEncryptPanelProps) {
-  const language = languageOf(t);
   return (
     <div className="flex flex-1 flex-col gap-4">
       <div className="flex flex-1 flex-col">
@@ -41,7 +39,7 @@ export function TextEncryptPanel({
         <div className="mt-1.5 flex justify-between gap-2 font-mono text-[10px] text-slate-400">
           {/* JavaScript string length: UTF-16 code units, nothing trimmed. */}
           <span>
-            {pick(language, 'Characters', 'Caracteres')}: {plainTextToEncrypt.length}
+            {t.characters}: {plainTextToEncrypt.length}
           </span>
           <span>{t.algorithm}: AES-GCM-256</span>
         </div>

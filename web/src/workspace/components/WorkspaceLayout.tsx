@@ -30,7 +30,7 @@ export function WorkspaceLayout({ workspace }: { workspace: Workspace }) {
     >
       <Backdrop />
       <header>
-        <LanguageSwitch language={language} setLanguage={actions.setLanguage} />
+        <LanguageSwitch language={language} setLanguage={actions.setLanguage} t={t} />
         <NoticeBanner notice={state.notice} />
       </header>
 
@@ -41,7 +41,6 @@ export function WorkspaceLayout({ workspace }: { workspace: Workspace }) {
           <article className="cyber-panel flex min-h-[500px] flex-1 flex-col overflow-hidden rounded-2xl border-cyan-500/20 glow-cyan">
             <CardHeader
               activeTab={activeTab}
-              language={language}
               t={t}
               resetTextEncrypt={actions.resetTextEncrypt}
               resetTextDecrypt={actions.resetTextDecrypt}
@@ -66,7 +65,7 @@ export function WorkspaceLayout({ workspace }: { workspace: Workspace }) {
                 )}
               </aside>
             </div>
-            <CardFooter language={language} />
+            <CardFooter t={t} />
           </article>
 
           <div className="grid grid-cols-1 gap-6 lg:grid-cols-3">
@@ -82,7 +81,7 @@ export function WorkspaceLayout({ workspace }: { workspace: Workspace }) {
         </div>
       </main>
 
-      <PageFooter language={language} />
+      <PageFooter t={t} />
     </div>
   );
 }
@@ -169,7 +168,6 @@ function passwordColumnProps(workspace: Workspace, module: WorkingModuleId): Pas
   const { state, derived, actions } = workspace;
   const common = {
     module,
-    language: state.language,
     t: derived.t,
     canSubmit: derived.canSubmit[module],
   };

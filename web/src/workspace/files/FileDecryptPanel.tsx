@@ -2,7 +2,7 @@ import { useId } from 'react';
 import { FileKey } from 'lucide-react';
 import type { ChooserRef, ChosenFile, DecryptedFile, LogType, TextCatalogue } from '../state/types';
 import { DropZone } from './DropZone';
-import { formatKb, textsFor } from './format';
+import { formatKb } from '../i18n';
 import { PanelLabel } from './PanelLabel';
 import { NameBox, ResultButtons, ResultHeading } from './ResultParts';
 
@@ -21,7 +21,6 @@ export interface FileDecryptPanelProps {
 /** Drop or choose a container; once opened, offer the restored file under its stored name. */
 export function FileDecryptPanel(props: FileDecryptPanelProps) {
   const { t, fileToDecrypt: file, decryptedFileResult: result } = props;
-  const texts = textsFor(t);
   const labelId = useId();
 
   const take = (chosen: ChosenFile, entry: string) => {
@@ -30,7 +29,7 @@ export function FileDecryptPanel(props: FileDecryptPanelProps) {
     props.addLog('info', `${entry}: ${chosen.name} (${formatKb(chosen.size)} KB)`);
   };
 
-  const summary = file ? `${texts.size}: ${formatKb(file.size)} KB | ${texts.container}` : '';
+  const summary = file ? `${t.fileSize}: ${formatKb(file.size)} KB | ${t.fileContainer}` : '';
 
   return (
     <div className="flex min-h-full flex-col justify-center gap-4">
@@ -41,18 +40,18 @@ export function FileDecryptPanel(props: FileDecryptPanelProps) {
           labelId={labelId}
           chooserRef={props.fileToDecryptRef}
           accept=".hshield"
-          chooserLabel={texts.decryptChooser}
+          chooserLabel={t.decryptChooser}
           file={file}
           onDropFile={(f) => take(f, 'File loaded for decryption')}
           onChooseFile={(f) => take(f, 'Loaded .hshield container')}
           onRemove={props.resetFileDecrypt}
           emptyIcon={FileKey}
-          emptyFirst={texts.decryptFirst}
-          emptySecond={texts.decryptSecond}
-          emptyPill={texts.decryptPill}
+          emptyFirst={t.decryptDropFirst}
+          emptySecond={t.decryptDropSecond}
+          emptyPill={t.decryptDropPill}
           fileIcon={FileKey}
           summary={summary}
-          removeText={texts.remove}
+          removeText={t.removeFile}
         />
       </div>
       {result && (
@@ -66,7 +65,7 @@ export function FileDecryptPanel(props: FileDecryptPanelProps) {
             <NameBox>{result.fileName}</NameBox>
           </div>
           <p className="text-[10px] text-slate-500">
-            {`${texts.type}: ${result.mimeType} | ${texts.originalSize}: ${formatKb(result.fileBlob.size)} KB`}
+            {`${t.fileType}: ${result.mimeType} | ${t.originalSize}: ${formatKb(result.fileBlob.size)} KB`}
           </p>
           <ResultButtons
             downloadText={t.downloadFile}

@@ -2,7 +2,7 @@ import { useId } from 'react';
 import { CloudUpload, FileText } from 'lucide-react';
 import type { ChooserRef, ChosenFile, LogType, TextCatalogue } from '../state/types';
 import { DropZone } from './DropZone';
-import { formatKb, textsFor } from './format';
+import { formatKb } from '../i18n';
 import { PanelLabel } from './PanelLabel';
 import { NameBox, ResultButtons, ResultHeading } from './ResultParts';
 
@@ -22,7 +22,6 @@ export interface FileEncryptPanelProps {
 /** Drop or choose the file to seal; once sealed, offer the container for saving. */
 export function FileEncryptPanel(props: FileEncryptPanelProps) {
   const { t, fileToEncrypt: file, encryptedFileBlob: blob } = props;
-  const texts = textsFor(t);
   const labelId = useId();
 
   const take = (chosen: ChosenFile, entry: string) => {
@@ -32,7 +31,7 @@ export function FileEncryptPanel(props: FileEncryptPanelProps) {
   };
 
   const summary = file
-    ? `${texts.size}: ${formatKb(file.size)} KB | ${texts.type}: ${file.type || texts.binary}`
+    ? `${t.fileSize}: ${formatKb(file.size)} KB | ${t.fileType}: ${file.type || t.fileBinary}`
     : '';
 
   return (
@@ -44,18 +43,18 @@ export function FileEncryptPanel(props: FileEncryptPanelProps) {
           labelId={labelId}
           chooserRef={props.fileToEncryptRef}
           accept="image/*"
-          chooserLabel={texts.encryptChooser}
+          chooserLabel={t.encryptChooser}
           file={file}
           onDropFile={(f) => take(f, 'File selected for encryption')}
           onChooseFile={(f) => take(f, 'File selected')}
           onRemove={props.resetFileEncrypt}
           emptyIcon={CloudUpload}
-          emptyFirst={texts.encryptFirst}
-          emptySecond={texts.encryptSecond}
-          emptyPill={texts.encryptPill}
+          emptyFirst={t.encryptDropFirst}
+          emptySecond={t.encryptDropSecond}
+          emptyPill={t.encryptDropPill}
           fileIcon={FileText}
           summary={summary}
-          removeText={texts.remove}
+          removeText={t.removeFile}
         />
       </div>
       {blob && (

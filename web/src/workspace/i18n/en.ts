@@ -1,4 +1,4 @@
-import type { TextCatalogue } from '../state/types';
+import type { TextCatalogue } from './catalogue';
 
 export const en: TextCatalogue = {
   secureModules: 'Secure Modules',
@@ -18,6 +18,17 @@ export const en: TextCatalogue = {
   fileDecryptSub: 'Restore original files from secure .hshield containers.',
   techSub:
     'Real-time engine logs and structural specifications of the local zero-knowledge environment.',
+  interfaceLanguage: 'Interface language',
+
+  clearAll: 'CLEAR ALL',
+  importTxt: 'IMPORT .TXT',
+  clear: 'CLEAR',
+  reset: 'RESET',
+
+  footerEncryption: 'Encryption: ',
+  footerKeyProtection: 'Key Protection: ',
+  decentralizedDatabase: '100% Decentralized Database',
+  totalPrivacy: 'Total Privacy Guaranteed',
 
   plaintextLabel: 'Plaintext to Encrypt',
   plaintextPlace: 'Enter your confidential message here...',
@@ -29,6 +40,7 @@ export const en: TextCatalogue = {
   ciphertextPlace: 'Paste your secure Base64 encrypted block here...',
   decryptSuccess: 'Text Decryption Successful',
   copyPlain: 'COPY PLAINTEXT',
+  characters: 'Characters',
 
   selectFileLabel: 'Select a File to Encrypt',
   fileEncryptSuccess: 'File Encryption Successful',
@@ -41,10 +53,33 @@ export const en: TextCatalogue = {
   fileDecryptSuccessSub: 'Your original file has been fully restored:',
   downloadFile: 'DOWNLOAD FILE',
   decryptAnother: 'DECRYPT ANOTHER',
+  fileSize: 'Size',
+  fileType: 'Type',
+  fileBinary: 'Binary',
+  fileContainer: 'Helion Shield Container',
+  removeFile: 'REMOVE FILE',
+  encryptDropFirst: 'Drag and drop your file here',
+  encryptDropSecond: 'or click to securely browse your files',
+  encryptDropPill: '100% IN-BROWSER PROCESSING (NO NETWORK)',
+  decryptDropFirst: 'Drag your .hshield file here',
+  decryptDropSecond: 'or click to browse the encrypted container',
+  decryptDropPill: 'SECURE METADATA INTEGRITY DETECTION',
+  originalSize: 'Original size',
+  encryptChooser: 'Choose a file to encrypt',
+  decryptChooser: 'Choose a .hshield container to decrypt',
 
   statusMonitor: 'OPERATION STATUS MONITOR',
   consoleTitle: 'Engine Logs Console',
   noLogs: 'No logs generated yet.',
+  statusSecure: 'Secure Encryption',
+  statusError: 'Operational Error',
+  statusIdle: 'Idle',
+  hardwareAcceleration: 'Hardware acceleration:',
+  hardwareAccelerationValue: 'Enabled (SubtleCrypto)',
+  memorySandbox: 'Memory sandbox:',
+  memorySandboxValue: 'Secure / Isolated',
+  clearLog: 'Clear log',
+  logCleared: 'Activity log cleared locally.',
 
   techTitle: 'CRYPTOGRAPHIC AUDIT & SPECS',
   specAlgo: 'Algorithm & Mode',
@@ -55,6 +90,24 @@ export const en: TextCatalogue = {
   specFormat: 'File Container Format (.hshield)',
   specFormatText:
     'Matches standard specifications: Salt (16 bytes) | IV (12 bytes) | Encrypted Metadata | Encrypted Body.',
+  auditIntro:
+    'Helion Shield implements the most rigorous symmetric cryptography standards directly on the local client layer.',
+  auditAlgoLead: 'using a 256-bit key.',
+  auditAlgoNote:
+    'AES-GCM not only encrypts the data, but provides authenticated encryption. This means it prevents active manipulation attacks: if a single bit of the ciphertext changes or the password is incorrect, decryption validation immediately fails.',
+  auditKdfLead: 'with 100,000 iterations.',
+  auditKdfNote:
+    'To counter brute-force and precomputed dictionary attacks, the password is not used directly. PBKDF2 applies 100,000 rounds of HMAC-SHA256 hashing alongside a unique 16-byte random Salt.',
+  auditSandboxLead: 'Zero-Server Philosophy.',
+  auditFormatLead: 'Binary Packaging with Metadata.',
+  auditAdviceHeading: 'Corporate Security Advice',
+  auditAdviceText:
+    'Always use passwords exceeding 12 characters that combine numbers, symbols, and mixed case. Helion Shield never stores your passwords: if you forget the password used for a file or text block, there is no mathematical mechanism in existence to recover your data.',
+  auditSideHeading: 'W3C Specifications',
+  auditSideText:
+    'The PBKDF2 key derivation protocol guarantees invulnerability to classical brute-force computing for high-entropy passwords.',
+  auditEmblemTitle: 'Corporate AES-256',
+  auditEmblemSub: 'Fully Decentralized',
 
   passwordLabel: 'Protection Password',
   passwordPlace: 'Enter password...',
@@ -68,4 +121,13 @@ export const en: TextCatalogue = {
   btnEncrypt: 'ENCRYPT & DOWNLOAD',
   decrypting: 'Processing...',
   btnDecrypt: 'DECRYPT & DOWNLOAD',
+  showPassword: 'Show password',
+  hidePassword: 'Hide password',
+  generatePassword: 'GENERATE PASSWORD',
+  encryptContent: 'ENCRYPT CONTENT',
+  encryptingContent: 'ENCRYPTING...',
+  decryptContent: 'DECRYPT CONTENT',
+  verifying: 'VERIFYING...',
+  privacyTitle: '100% PRIVACY GUARANTEED',
+  privacyText: 'No data or password is sent to any internet servers.',
 };

@@ -1,4 +1,4 @@
-import type { TextCatalogue } from '../state/types';
+import type { TextCatalogue } from './catalogue';
 
 export const es: TextCatalogue = {
   secureModules: 'Módulos Seguros',
@@ -18,6 +18,17 @@ export const es: TextCatalogue = {
   fileDecryptSub: 'Restaura los archivos originales desde contenedores seguros .hshield.',
   techSub:
     'Logs del motor en tiempo real y especificaciones estructurales del entorno local de conocimiento cero.',
+  interfaceLanguage: 'Idioma de la interfaz',
+
+  clearAll: 'LIMPIAR TODO',
+  importTxt: 'IMPORTAR .TXT',
+  clear: 'LIMPIAR',
+  reset: 'REINICIAR',
+
+  footerEncryption: 'Cifrado: ',
+  footerKeyProtection: 'Protección de Clave: ',
+  decentralizedDatabase: 'Base de Datos 100% Descentralizada',
+  totalPrivacy: 'Privacidad Total Garantizada',
 
   plaintextLabel: 'Texto plano a Cifrar',
   plaintextPlace: 'Escribe tu mensaje confidencial aquí...',
@@ -29,6 +40,7 @@ export const es: TextCatalogue = {
   ciphertextPlace: 'Pega el bloque cifrado en Base64 aquí...',
   decryptSuccess: 'Descifrado de Texto Exitoso',
   copyPlain: 'COPIAR TEXTO PLANO',
+  characters: 'Caracteres',
 
   selectFileLabel: 'Selecciona un Archivo a Cifrar',
   fileEncryptSuccess: 'Cifrado de Archivo Exitoso',
@@ -41,10 +53,33 @@ export const es: TextCatalogue = {
   fileDecryptSuccessSub: 'Tu archivo original ha sido completamente restaurado:',
   downloadFile: 'DESCARGAR ARCHIVO',
   decryptAnother: 'DESCIFRAR OTRO',
+  fileSize: 'Tamaño',
+  fileType: 'Tipo',
+  fileBinary: 'Binary',
+  fileContainer: 'Contenedor Helion Shield',
+  removeFile: 'ELIMINAR ARCHIVO',
+  encryptDropFirst: 'Arrastra y suelta tu archivo aquí',
+  encryptDropSecond: 'o haz clic para explorar tus archivos de forma segura',
+  encryptDropPill: 'PROCESAMIENTO 100% EN EL NAVEGADOR (SIN RED)',
+  decryptDropFirst: 'Arrastra tu archivo .hshield aquí',
+  decryptDropSecond: 'o haz clic para buscar el contenedor cifrado',
+  decryptDropPill: 'DETECCIÓN SEGURA DE INTEGRIDAD DE METADATOS',
+  originalSize: 'Tamaño original',
+  encryptChooser: 'Elige un archivo a cifrar',
+  decryptChooser: 'Elige un contenedor .hshield a descifrar',
 
   statusMonitor: 'MONITOR DE ESTADO DE OPERACIÓN',
   consoleTitle: 'Consola de Logs del Motor',
   noLogs: 'No se han generado logs aún.',
+  statusSecure: 'Cifrado Seguro',
+  statusError: 'Error Operativo',
+  statusIdle: 'Inactivo',
+  hardwareAcceleration: 'Aceleración de hardware:',
+  hardwareAccelerationValue: 'Activada (SubtleCrypto)',
+  memorySandbox: 'Sandbox de memoria:',
+  memorySandboxValue: 'Segura / Aislada',
+  clearLog: 'Limpiar registro',
+  logCleared: 'Registro de actividad limpiado localmente.',
 
   techTitle: 'AUDITORÍA Y ESPECIFICACIONES CRIPTOGRÁFICAS',
   specAlgo: 'Algoritmo y Modo',
@@ -55,6 +90,24 @@ export const es: TextCatalogue = {
   specFormat: 'Formato del Contenedor de Archivo (.hshield)',
   specFormatText:
     'Cumple con especificaciones estándar: Sal (16 bytes) | IV (12 bytes) | Metadatos Cifrados | Cuerpo Cifrado.',
+  auditIntro:
+    'Helion Shield implementa los estándares de criptografía simétrica más rigurosos directamente en la capa cliente local.',
+  auditAlgoLead: 'usando una clave de 256 bits.',
+  auditAlgoNote:
+    'AES-GCM no solo cifra los datos, sino que proporciona cifrado autenticado. Esto significa que previene ataques de manipulación activa: si cambia un solo bit del cifrado o la contraseña es incorrecta, la validación de descifrado falla de inmediato.',
+  auditKdfLead: 'con 100,000 iteraciones.',
+  auditKdfNote:
+    'Para contrarrestar ataques de fuerza bruta y diccionarios precalculados, la contraseña no se usa directamente. PBKDF2 aplica 100,000 rondas de hashing HMAC-SHA256 junto con un Sal aleatorio único de 16 bytes.',
+  auditSandboxLead: 'Filosofía de Servidor Cero.',
+  auditFormatLead: 'Empaquetado Binario con Metadatos.',
+  auditAdviceHeading: 'Consejo de Seguridad Corporativa',
+  auditAdviceText:
+    'Usa siempre contraseñas que superen los 12 caracteres y combinen números, símbolos y mayúsculas/minúsculas. Helion Shield nunca almacena tus contraseñas: si olvidas la contraseña usada, no existe mecanismo matemático para recuperar tus datos.',
+  auditSideHeading: 'Especificaciones W3C',
+  auditSideText:
+    'El protocolo de derivación de claves PBKDF2 garantiza la invulnerabilidad ante la computación clásica por fuerza bruta para contraseñas de alta entropía.',
+  auditEmblemTitle: 'AES-256 Corporativo',
+  auditEmblemSub: 'Totalmente Descentralizado',
 
   passwordLabel: 'Contraseña de Protección',
   passwordPlace: 'Escribe la contraseña...',
@@ -68,4 +121,13 @@ export const es: TextCatalogue = {
   btnEncrypt: 'CIFRAR Y DESCARGAR',
   decrypting: 'Procesando...',
   btnDecrypt: 'DESCIFRAR Y DESCARGAR',
+  showPassword: 'Mostrar contraseña',
+  hidePassword: 'Ocultar contraseña',
+  generatePassword: 'GENERAR CONTRASEÑA',
+  encryptContent: 'CIFRAR CONTENIDO',
+  encryptingContent: 'CIFRANDO...',
+  decryptContent: 'DESCIFRAR CONTENIDO',
+  verifying: 'VERIFICANDO...',
+  privacyTitle: '100% PRIVACIDAD GARANTIZADA',
+  privacyText: 'Ningún dato o contraseña es enviado a servidores de internet.',
 };

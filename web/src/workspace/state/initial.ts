@@ -1,4 +1,4 @@
-import { INITIAL_LOG, READY_SENTENCE } from './messages';
+import { INITIAL_LOG, READY_SENTENCE } from '../i18n/log';
 import type { LogEntry, WorkspaceState } from './types';
 
 /** Most entries a log keeps; the oldest fall away. */

@@ -4,7 +4,8 @@
 
 import { isBlank } from './blank';
 import type { Core } from './core';
-import { failureMessage, fileDecrypt, fileEncrypt, textDecrypt, textEncrypt } from './messages';
+import { fileDecrypt, fileEncrypt, textDecrypt, textEncrypt } from '../i18n/log';
+import { failureMessage } from './failure';
 import type { WorkspaceState } from './types';
 
 type BusyFlag = 'isEncryptingText' | 'isDecryptingText' | 'isEncryptingFile' | 'isDecryptingFile';

@@ -1,6 +1,7 @@
 import { createCore } from './core';
 import { decodeTextFile } from './decode';
-import * as text from './messages';
+import { catalogues } from '../i18n';
+import * as text from '../i18n/log';
 import { mainOperations } from './operations';
 import type {
   ChooserRef,
@@ -84,7 +85,7 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
             id: '1',
             timestamp: services.timeOfDay(),
             type: 'info',
-            message: text.CLEARED_LOG[s.language],
+            message: catalogues[s.language].logCleared,
           },
         ],
       })),

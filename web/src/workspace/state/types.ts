@@ -4,6 +4,8 @@
 // The engine's own value types: one definition serves the engine and the workspace.
 import type { ChosenFile, DecryptedFile, PasswordAssessment } from '../../engine/types';
 export type { ChosenFile, DecryptedFile, PasswordAssessment };
+import type { Language, TextCatalogue } from '../i18n/catalogue';
+export type { Language, TextCatalogue, TextKey } from '../i18n/catalogue';
 
 /** The five modules, in navigation order. */
 export type ModuleId =
@@ -11,8 +13,6 @@ export type ModuleId =
 
 /** The four modules that have inputs, a password and a primary operation. */
 export type WorkingModuleId = Exclude<ModuleId, 'technical'>;
-
-export type Language = 'en' | 'es';
 
 export type SecurityStatus = 'idle' | 'secure' | 'error';
 
@@ -196,73 +196,3 @@ export interface Workspace {
   actions: WorkspaceActions;
   refs: WorkspaceRefs;
 }
-
-/** One table of interface texts per language; every key below exists in both `en` and `es`. */
-export interface TextCatalogue {
-  // layout and navigation
-  secureModules: string;
-  encryptText: string;
-  decryptText: string;
-  encryptFile: string;
-  decryptFile: string;
-  cryptoAudit: string;
-  encryptionStatus: string;
-  algorithm: string;
-  /** "Location" in English; components pick inline English texts when it reads so. */
-  location: string;
-  localW3c: string;
-  textEncryptSub: string;
-  textDecryptSub: string;
-  fileEncryptSub: string;
-  fileDecryptSub: string;
-  techSub: string;
-  // text panels
-  plaintextLabel: string;
-  plaintextPlace: string;
-  encryptSuccess: string;
-  copyCipher: string;
-  downloadTxt: string;
-  copiedLabel: string;
-  ciphertextLabel: string;
-  ciphertextPlace: string;
-  decryptSuccess: string;
-  copyPlain: string;
-  // file panels
-  selectFileLabel: string;
-  fileEncryptSuccess: string;
-  fileEncryptSuccessSub: string;
-  downloadContainer: string;
-  encryptAnother: string;
-  selectHshieldLabel: string;
-  fileDecryptSuccess: string;
-  fileDecryptSuccessSub: string;
-  downloadFile: string;
-  decryptAnother: string;
-  // status monitor and activity log
-  statusMonitor: string;
-  consoleTitle: string;
-  noLogs: string;
-  // audit page
-  techTitle: string;
-  specAlgo: string;
-  specKdf: string;
-  specSandbox: string;
-  specSandboxText: string;
-  specFormat: string;
-  specFormatText: string;
-  // password column and primary actions
-  passwordLabel: string;
-  passwordPlace: string;
-  passwordStrength: string;
-  tooWeak: string;
-  weak: string;
-  medium: string;
-  strong: string;
-  veryStrong: string;
-  encrypting: string;
-  btnEncrypt: string;
-  decrypting: string;
-  btnDecrypt: string;
-}
-
-export type TextKey = keyof TextCatalogue;

@@ -1,12 +1,8 @@
-// Log entries and status sentences. They are English whatever the interface language.
+// Log entries and status sentences. They are English whatever the interface language (the one
+// entry that follows it, the cleared log, is in the catalogues).
 
 export const READY_SENTENCE = 'Ready to process secure operations.';
 export const INITIAL_LOG = 'Helion Shield cryptographic engine initialized locally.';
-
-export const CLEARED_LOG = {
-  en: 'Activity log cleared locally.',
-  es: 'Registro de actividad limpiado localmente.',
-} as const;
 
 export const textEncrypt = {
   noInput: 'Encryption cancelled: No text to encrypt.',
@@ -71,18 +67,3 @@ export const RESET = {
 
 export const SAVED_BLOCK_NAME = 'helion-shield-secure-block.txt';
 export const SAVED_BLOCK_TYPE = 'text/plain;charset=utf-8';
-
-/**
- * The message of an engine failure: its own message, else the fallback when one is given, else
- * the name of the failure's kind.
- */
-export function failureMessage(error: unknown, fallback?: string): string {
-  const record =
-    typeof error === 'object' && error !== null ? (error as Record<string, unknown>) : null;
-  const own = record ? record.message : error;
-  const message = typeof own === 'string' ? own : own == null ? '' : String(own);
-  if (message !== '') return message;
-  if (fallback !== undefined) return fallback;
-  const kind = record && typeof record.name === 'string' && record.name !== '' ? record.name : '';
-  return kind || 'Error';
-}
