@@ -116,7 +116,7 @@ int encryptOne(const EncryptOptions& o, const std::string& path, std::string_vie
   if (!in) return fail("", in.error());
 
   const bool toStdout = o.output == kStdio;
-  const std::string outPath = o.output.empty() ? path + ".hshield" : o.output;
+  const std::string outPath = o.output.empty() ? path + std::string(kExtension) : o.output;
   FileInfo info;
   if (!o.name.empty()) {
     info.name = o.name;

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "cli/terminal.h"
-#include "engine/kdf.h"
+#include "engine/random.h"
 
 namespace hshield::cli {
 namespace {

@@ -1,5 +1,6 @@
 #include "cli/safe_name.h"
 
+#include "engine/container.h"
 #include "engine/utf8.h"
 #include "engine/whitespace.h"
 
@@ -60,7 +61,9 @@ std::string safeBaseName(std::string_view stored, std::string_view fallback) {
 
 std::string containerStem(std::string_view containerPath) {
   std::string_view base = afterLastSeparator(containerPath);
-  if (base.size() > 8 && base.ends_with(".hshield")) base.remove_suffix(8);
+  if (base.size() > kExtension.size() && base.ends_with(kExtension)) {
+    base.remove_suffix(kExtension.size());
+  }
   return std::string(base);
 }
 

@@ -1,71 +1,34 @@
 #include "engine/container.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/aead.h"
+#include "engine/chunk_pipeline.h"
 #include "engine/json.h"
 #include "engine/kdf.h"
 #include "engine/messages.h"
-#include "engine/overlap.h"
+#include "engine/random.h"
 #include "engine/utf8.h"
 
 namespace hshield {
 namespace {
 
-void appendJsonString(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (const char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          out += "\\u00";
-          out += kHex[(c >> 4) & 0x0F];
-          out += kHex[c & 0x0F];
-        } else {
-          out += c;  // "/", U+007F and everything beyond ASCII stay as they are
-        }
-    }
-  }
-  out += '"';
-}
-
 Error openFailure() { return fail(msg::kFileDecryptFailed); }
 
 // Takes the decrypted inner record as it arrives: the length, the metadata, then the contents,
 // which go straight to the writer.
-class RecordSink {
+class RecordSink final : public Writer {
  public:
   explicit RecordSink(Writer& contents) : contents_(contents) {}
 
-  Result<void> take(ByteView data) {
+  Result<void> write(ByteView data) override {
     while (!data.empty()) {
-      if (lengthBytes_ < 4) {
+      if (lengthBytes_ < kMetadataLengthSize) {
         metaLength_ = (metaLength_ << 8) | data.front();
         data = data.subspan(1);
-        if (++lengthBytes_ == 4 && metaLength_ > kMaxMetadata) return openFailure();
+        if (++lengthBytes_ == kMetadataLengthSize && metaLength_ > kMaxMetadata) {
+          return openFailure();
+        }
         continue;
       }
       if (metadata_.size() < metaLength_) {
@@ -80,7 +43,7 @@ class RecordSink {
   }
 
   Result<FileInfo> finish() const {
-    if (lengthBytes_ < 4 || metadata_.size() < metaLength_) return openFailure();
+    if (lengthBytes_ < kMetadataLengthSize || metadata_.size() < metaLength_) return openFailure();
     return readMetadata(metadata_);
   }
 
@@ -91,94 +54,13 @@ class RecordSink {
   SecureBytes metadata_;
 };
 
-// The chunk loops. Two buffers take turns: while the cipher works in place on one, the second
-// thread writes out the other's previous chunk and reads the next chunk into it. A short read
-// marks the end of the source (readFull() only returns less than asked for there).
-
-Result<void> sealChunks(GcmStream& gcm, Reader& contents, Writer& out) {
-  SecureBytes cur(kChunkSize);
-  SecureBytes spare;
-  auto got = readFull(contents, cur);
-  if (!got) return std::move(got).takeError();
-  std::size_t n = *got;
-  std::size_t pending = 0;  // sealed bytes in `spare`, not yet written
-  std::size_t next = 0;
-  Overlap io;
-  for (;;) {
-    const bool more = n == kChunkSize;
-    if (more && spare.empty()) spare.resize(kChunkSize);
-    if (pending > 0 || more) {
-      io.start([&, pending, more]() -> Result<void> {
-        if (auto r = out.write(ByteView(spare).first(pending)); !r) return r;
-        if (!more) return {};
-        auto r = readFull(contents, spare);
-        if (!r) return std::move(r).takeError();
-        next = *r;
-        return {};
-      });
-    }
-    auto sealed = gcm.update(ByteView(cur).first(n), cur.data());
-    if (auto r = io.wait(); !r) return r;
-    if (!sealed) return sealed;
-    if (!more) return out.write(ByteView(cur).first(n));
-    pending = n;
-    std::swap(cur, spare);
-    n = next;
-  }
-}
-
-// The last 16 bytes of the source are the tag, so each chunk's last 16 bytes wait at the front
-// of the next buffer until it is known whether more follows. Returns the tag.
-Result<Tag> openChunks(GcmStream& gcm, Reader& in, RecordSink& sink) {
-  SecureBytes cur(kTagSize + kChunkSize);
-  SecureBytes spare;
-  auto got = readFull(in, std::span<std::uint8_t>(cur).first(kChunkSize));
-  if (!got) return std::move(got).takeError();
-  std::size_t n = *got;
-  std::size_t held = 0;     // bytes of the previous chunk at the front of `cur`
-  std::size_t pending = 0;  // plaintext in `spare`, not yet passed on
-  std::size_t next = 0;
-  Overlap io;
-  for (;;) {
-    const bool more = n == kChunkSize;
-    if (more && spare.empty()) spare.resize(kTagSize + kChunkSize);
-    if (pending > 0 || more) {
-      io.start([&, pending, more]() -> Result<void> {
-        if (auto r = sink.take(ByteView(spare).first(pending)); !r) return r;
-        if (!more) return {};
-        auto r = readFull(in, std::span<std::uint8_t>(spare).subspan(kTagSize, kChunkSize));
-        if (!r) return std::move(r).takeError();
-        next = *r;
-        return {};
-      });
-    }
-    const std::size_t total = held + n;
-    const std::size_t ready = total > kTagSize ? total - kTagSize : 0;
-    auto opened = gcm.update(ByteView(cur).first(ready), cur.data());
-    if (auto r = io.wait(); !r) return std::move(r).takeError();
-    if (!opened) return std::move(opened).takeError();
-    if (!more) {
-      if (auto r = sink.take(ByteView(cur).first(ready)); !r) return std::move(r).takeError();
-      if (total < kTagSize) return openFailure();  // body shorter than the tag
-      Tag tag{};
-      std::copy_n(cur.begin() + static_cast<long>(ready), kTagSize, tag.begin());
-      return tag;
-    }
-    std::copy_n(cur.begin() + static_cast<long>(ready), kTagSize, spare.begin());
-    pending = ready;
-    held = kTagSize;
-    std::swap(cur, spare);
-    n = next;
-  }
-}
-
 }  // namespace
 
 std::string writeMetadata(std::string_view name, std::string_view type) {
   std::string out = "{\"name\":";
-  appendJsonString(out, name);
+  json::appendString(out, name);
   out += ",\"type\":";
-  appendJsonString(out, type.empty() ? kDefaultType : type);
+  json::appendString(out, type.empty() ? kDefaultType : type);
   out += '}';
   return out;
 }
@@ -197,12 +79,13 @@ Result<Header> checkHeader(ByteView firstBytes) {
   if (!std::equal(kSignature.begin(), kSignature.end(), firstBytes.begin())) {
     return fail(msg::kFileBadSignature);
   }
-  if (firstBytes[12] != kVersion) {
-    return fail(std::string(msg::kFileUnsupportedVersionPrefix) + std::to_string(firstBytes[12]));
+  if (firstBytes[kVersionOffset] != kVersion) {
+    return fail(std::string(msg::kFileUnsupportedVersionPrefix) +
+                std::to_string(firstBytes[kVersionOffset]));
   }
   Header h;
-  std::copy_n(firstBytes.begin() + 13, h.salt.size(), h.salt.begin());
-  std::copy_n(firstBytes.begin() + 29, h.iv.size(), h.iv.begin());
+  std::copy_n(firstBytes.begin() + kSaltOffset, h.salt.size(), h.salt.begin());
+  std::copy_n(firstBytes.begin() + kIvOffset, h.iv.size(), h.iv.begin());
   return h;
 }
 
@@ -226,13 +109,13 @@ Result<void> encryptFileStreamWith(const FileInfo& info, Reader& contents, Write
   head.insert(head.end(), header.iv.begin(), header.iv.end());
   if (auto r = out.write(head); !r) return r;
 
-  SecureBytes record(4 + meta.size());
+  SecureBytes record(kMetadataLengthSize + meta.size());
   const auto n = static_cast<std::uint32_t>(meta.size());
   record[0] = static_cast<std::uint8_t>(n >> 24);
   record[1] = static_cast<std::uint8_t>(n >> 16);
   record[2] = static_cast<std::uint8_t>(n >> 8);
   record[3] = static_cast<std::uint8_t>(n);
-  std::copy(meta.begin(), meta.end(), record.begin() + 4);
+  std::copy(meta.begin(), meta.end(), record.begin() + kMetadataLengthSize);
   if (auto r = gcm->update(record, record.data()); !r) return r;  // GCM works in place
   if (auto r = out.write(record); !r) return r;
 
@@ -272,13 +155,13 @@ Result<FileInfo> decryptFileStream(Reader& in, std::string_view password, Writer
 
 Result<FileInfo> readInnerRecord(ByteView record, Writer& contents) {
   RecordSink sink(contents);
-  if (auto r = sink.take(record); !r) return std::move(r).takeError();
+  if (auto r = sink.write(record); !r) return std::move(r).takeError();
   return sink.finish();
 }
 
 Result<Bytes> encryptFile(const FileInfo& info, ByteView contents, std::string_view password) {
   Bytes out;
-  out.reserve(kHeaderSize + 4 + 256 + contents.size() + kTagSize);
+  out.reserve(kHeaderSize + kMetadataLengthSize + 256 + contents.size() + kTagSize);
   SpanReader reader(contents);
   BufferWriter<Bytes> writer(out);
   if (auto r = encryptFileStream(info, reader, writer, password); !r) {

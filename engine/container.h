@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/format.h"
 #include "engine/result.h"
 #include "engine/secure.h"
 #include "engine/stream.h"
@@ -27,9 +28,16 @@
 // whatever the file size, and the bytes are exactly those of sealing the record in one piece.
 namespace hshield {
 
-inline constexpr std::size_t kHeaderSize = 41;
+inline constexpr std::string_view kExtension = ".hshield";
 inline constexpr std::string_view kSignature = "HELIONSHIELD";
 inline constexpr std::uint8_t kVersion = 1;
+inline constexpr std::size_t kVersionOffset = kSignature.size();
+inline constexpr std::size_t kSaltOffset = kVersionOffset + 1;
+inline constexpr std::size_t kIvOffset = kSaltOffset + kSaltSize;
+inline constexpr std::size_t kHeaderSize = kIvOffset + kIvSize;
+static_assert(kHeaderSize == 41);
+// The big-endian length of the metadata at the start of the inner record.
+inline constexpr std::size_t kMetadataLengthSize = 4;
 inline constexpr std::size_t kChunkSize = 1024 * 1024;
 // No name and type come near this; it only bounds what a crafted container can make us hold.
 inline constexpr std::size_t kMaxMetadata = 1024 * 1024;
@@ -49,12 +57,12 @@ std::string writeMetadata(std::string_view name, std::string_view type);
 Result<FileInfo> readMetadata(ByteView metadata);
 
 struct Header {
-  std::array<std::uint8_t, 16> salt{};
-  std::array<std::uint8_t, 12> iv{};
+  std::array<std::uint8_t, kSaltSize> salt{};
+  std::array<std::uint8_t, kIvSize> iv{};
 };
 
-// Tests the first bytes of a container (at most 41 are looked at) in the format's order: size,
-// signature, version. Needs no password, so it comes before the key derivation.
+// Tests the first bytes of a container (at most kHeaderSize are looked at) in the format's order:
+// size, signature, version. Needs no password, so it comes before the key derivation.
 Result<Header> checkHeader(ByteView firstBytes);
 
 // Seals `contents` into `out` with fresh salt and IV. The password, name and type must be

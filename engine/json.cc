@@ -249,4 +249,43 @@ std::optional<std::string_view> Value::stringMember(std::string_view name) const
 
 std::optional<Value> parse(std::string_view text) { return Parser(text).document(); }
 
+void appendString(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : s) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += "\\u00";
+          out += kHex[(c >> 4) & 0x0F];
+          out += kHex[c & 0x0F];
+        } else {
+          out += c;  // "/", U+007F and everything beyond ASCII stay as they are
+        }
+    }
+  }
+  out += '"';
+}
+
 }  // namespace hshield::json

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-// A strict RFC 8259 reader for the two JSON texts the formats read: the text block's record form
-// and the container's metadata. Only what those need is kept (numbers are checked, not
-// converted). Hard limits keep hostile input cheap: nesting depth is bounded and the reader never
-// recurses deeper than that.
+// JSON as the formats use it. A strict RFC 8259 reader for the two JSON texts they read (the text
+// block's record form and the container's metadata), and the string writer of the metadata. Only
+// what those need is kept (numbers are checked, not converted). Hard limits keep hostile input
+// cheap: nesting depth is bounded and the reader never recurses deeper than that.
 //
 // Strings come out as well-formed UTF-8. An escaped lone surrogate ("\uD800") becomes U+FFFD,
 // which is what the page's engine gets when it encodes such a string as UTF-8.
@@ -41,5 +41,10 @@ inline constexpr std::size_t kMaxDepth = 128;
 // The whole text must be one JSON value with only JSON white space around it. The input must be
 // UTF-8; ill-formed bytes are a syntax error.
 std::optional<Value> parse(std::string_view text);
+
+// Appends `s` as a JSON string: quotes, backslash and the control characters escaped by the
+// formats' table (the short forms where JSON has them, \u00XX for the rest); "/", U+007F and
+// everything beyond ASCII stay as they are. `s` must be well-formed UTF-8.
+void appendString(std::string& out, std::string_view s);
 
 }  // namespace hshield::json

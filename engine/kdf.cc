@@ -2,10 +2,6 @@
 
 #include <openssl/core_names.h>
 #include <openssl/params.h>
-#include <openssl/rand.h>
-
-#include <algorithm>
-#include <climits>
 
 #include "engine/messages.h"
 #include "engine/ssl_handles.h"
@@ -41,15 +37,6 @@ Result<Key> deriveKey(std::string_view password, ByteView salt, std::uint32_t it
     return fail(msg::kCryptoFailed);
   }
   return key;
-}
-
-Result<void> randomBytes(std::span<std::uint8_t> out) {
-  for (std::size_t done = 0; done < out.size();) {
-    const int chunk = static_cast<int>(std::min<std::size_t>(out.size() - done, INT_MAX));
-    if (RAND_bytes(out.data() + done, chunk) != 1) return fail(msg::kRandomFailed);
-    done += static_cast<std::size_t>(chunk);
-  }
-  return {};
 }
 
 }  // namespace hshield

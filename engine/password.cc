@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/kdf.h"
 #include "engine/messages.h"
+#include "engine/random.h"
 #include "engine/utf8.h"
 
 namespace hshield {

@@ -7,11 +7,15 @@
 #include "engine/json.h"
 #include "engine/kdf.h"
 #include "engine/messages.h"
+#include "engine/random.h"
 #include "engine/utf8.h"
 #include "engine/whitespace.h"
 
 namespace hshield {
 namespace {
+
+constexpr std::string_view kSaltField = "Salt:";
+constexpr std::string_view kIvField = "IV:";
 
 struct Parts {
   std::string_view salt;
@@ -36,10 +40,10 @@ Parts walkLines(std::string_view text) {
 
     if (line == kBeginLine) continue;
     if (line == kEndLine) break;
-    if (line.starts_with("Salt:")) {
-      parts.salt = trim(line.substr(5));
-    } else if (line.starts_with("IV:")) {
-      parts.iv = trim(line.substr(3));
+    if (line.starts_with(kSaltField)) {
+      parts.salt = trim(line.substr(kSaltField.size()));
+    } else if (line.starts_with(kIvField)) {
+      parts.iv = trim(line.substr(kIvField.size()));
     } else if (line.empty()) {
       inPayload = true;
     } else if (inPayload) {
@@ -78,10 +82,15 @@ Result<std::string> encryptTextWith(std::string_view plaintext, std::string_view
   std::string block;
   block.reserve(200 + 2 * sealed->size());
   block.append(kBeginLine)
-      .append(
-          "\nVersion: 1.0\nAlgorithm: AES-GCM-256\nKDF: PBKDF2-HMAC-SHA256 (100000 iter)\nSalt: ")
+      .append("\nVersion: 1.0\nAlgorithm: AES-GCM-256\nKDF: PBKDF2-HMAC-SHA256 (")
+      .append(std::to_string(kIterations))
+      .append(" iter)\n")
+      .append(kSaltField)
+      .append(" ")
       .append(toHex(salt))
-      .append("\nIV: ")
+      .append("\n")
+      .append(kIvField)
+      .append(" ")
       .append(toHex(iv))
       .append("\n\n")
       .append(toHex(*sealed))

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/aead.h"
+#include "engine/result.h"
+#include "engine/stream.h"
+
+// The container's chunk loops. Two buffers of kChunkSize take turns: while the cipher works in
+// place on one, a second thread writes out the other's previous chunk and reads the next chunk
+// into it. A short read marks the end of the source (readFull() only returns less than asked for
+// there).
+namespace hshield {
+
+// Seals everything `contents` holds into `out`; the caller finishes the tag.
+Result<void> sealChunks(GcmStream& gcm, Reader& contents, Writer& out);
+
+// Opens the rest of `in`, handing the unauthenticated plaintext to `sink` as it comes. The last
+// 16 bytes of the source are the tag, which this returns for the caller to check.
+Result<Tag> openChunks(GcmStream& gcm, Reader& in, Writer& sink);
+
+}  // namespace hshield
