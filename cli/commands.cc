@@ -20,9 +20,6 @@
 namespace hshield::cli {
 namespace {
 
-constexpr std::string_view kStdio = "-";
-constexpr std::size_t kStdoutMemoryLimit = 4u << 20;
-
 int fail(const std::string& context, const std::string& message) {
   std::cerr << "hshield: " << (context.empty() ? "" : context + ": ") << message << "\n";
   return kExitFailure;
@@ -37,78 +34,7 @@ int refuseTerminal() {
   return fail("", "refusing to write binary data to a terminal (redirect stdout, or use -o FILE)");
 }
 
-struct Split {
-  std::string dir;
-  std::string base;
-};
-
-Split splitPath(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-bool exists(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
-}
-
-// Opens an input ("-" is stdin) and reports its size when it is a regular file.
-Result<Fd> openInput(const std::string& path, std::uint64_t& size) {
-  size = 0;
-  Fd fd(path == kStdio ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return systemError(path == kStdio ? "stdin" : path);
-  struct stat st {};
-  if (fstat(fd.get(), &st) != 0) return systemError(path);
-  if (S_ISDIR(st.st_mode)) return Error{path + ": is a folder"};
-  if (S_ISREG(st.st_mode)) {
-    size = static_cast<std::uint64_t>(st.st_size);
-    posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint: larger readahead
-  }
-  return fd;
-}
-
 bool passwordUsesStdin(const PasswordSource& p) { return p.fd && *p.fd == STDIN_FILENO; }
-
-// Keeps small outputs in memory and moves larger ones to an unnamed temporary file, so that a
-// decryption to stdout can be verified completely before anything is written there.
-class HeldOutput final : public Writer {
- public:
-  Result<void> write(ByteView data) override {
-    if (!file_ && memory_.size() + data.size() <= kStdoutMemoryLimit) {
-      memory_.insert(memory_.end(), data.begin(), data.end());
-      return {};
-    }
-    if (!file_) {
-      const char* tmp = std::getenv("TMPDIR");
-      const std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-      file_ = Fd(open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-      if (!file_) return systemError(dir);
-      if (auto r = FdWriter(file_.get(), dir).write(memory_); !r) return r;
-      memory_.clear();
-      memory_.shrink_to_fit();
-    }
-    return FdWriter(file_.get(), "temporary file").write(data);
-  }
-
-  Result<void> copyTo(int fd) {
-    FdWriter out(fd, "stdout");
-    if (!file_) return out.write(memory_);
-    if (lseek(file_.get(), 0, SEEK_SET) != 0) return systemError("temporary file");
-    SecureBytes buf(kChunkSize);
-    FdReader in(file_.get(), "temporary file");
-    for (;;) {
-      auto n = in.read(buf);
-      if (!n) return std::move(n).takeError();
-      if (*n == 0) return {};
-      if (auto r = out.write(ByteView(buf).first(*n)); !r) return r;
-    }
-  }
-
- private:
-  SecureBytes memory_;
-  Fd file_;
-};
 
 int encryptOne(const EncryptOptions& o, const std::string& path, std::string_view password) {
   std::uint64_t size = 0;
@@ -186,23 +112,6 @@ int decryptOne(const DecryptOptions& o, const std::string& path, std::string_vie
   return kExitOk;
 }
 
-Result<SecureBytes> readAll(const std::string& path) {
-  std::uint64_t size = 0;
-  auto in = openInput(path, size);
-  if (!in) return std::move(in).takeError();
-  SecureBytes data;
-  data.reserve(static_cast<std::size_t>(size));
-  BufferWriter<SecureBytes> sink(data);
-  FdReader reader(in->get(), path == kStdio ? "stdin" : path);
-  SecureBytes buf(kChunkSize);
-  for (;;) {
-    auto n = reader.read(buf);
-    if (!n) return std::move(n).takeError();
-    if (*n == 0) return data;
-    (void)sink.write(ByteView(buf).first(*n));
-  }
-}
-
 int writeText(const TextOptions& o, std::string_view text) {
   if (o.output == kStdio) {
     if (auto r = FdWriter(STDOUT_FILENO, "stdout").write(asBytes(text)); !r) {
@@ -219,11 +128,6 @@ int writeText(const TextOptions& o, std::string_view text) {
   if (auto r = FdWriter(file->fd(), o.output).write(asBytes(text)); !r) return fail("", r.error());
   if (auto r = file->commit(target.base, o.force); !r) return fail("", r.error());
   return kExitOk;
-}
-
-bool sameFileByPath(const std::string& a, const std::string& b) {
-  Fd fd(open(a.c_str(), O_RDONLY | O_CLOEXEC));
-  return fd && sameFile(fd.get(), b);
 }
 
 int checkTextOptions(const TextOptions& o) {

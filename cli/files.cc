@@ -9,15 +9,18 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "cli/terminal.h"
+#include "engine/container.h"
 #include "engine/random.h"
 
 namespace hshield::cli {
 namespace {
 
 constexpr std::uint64_t kFlushStep = 8u << 20;
+constexpr std::size_t kStdoutMemoryLimit = 4u << 20;
 
 // Named temporary files in flight, for the signal handler (which may only use plain memory).
 constexpr std::size_t kMaxPending = 8;
@@ -54,6 +57,8 @@ std::string randomSuffix() {
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::array<std::uint8_t, 10> r{};
   std::string out;
+  // The name needs to be unlikely, not secret: the file is created with O_EXCL and a taken name
+  // is tried again, so without random bytes one fixed name still works for one file at a time.
   if (!randomBytes(r).ok()) return "fallback";
   for (const auto b : r) out += kChars[b % 36];
   return out;
@@ -104,8 +109,8 @@ Result<void> FdWriter::write(ByteView data) {
   }
   if (flushBehind_ && written_ - flushed_ >= kFlushStep) {
     // Only starts the writeback; errors surface at the fsync() before the file is named.
-    sync_file_range(fd_, static_cast<off_t>(flushed_), static_cast<off_t>(written_ - flushed_),
-                    SYNC_FILE_RANGE_WRITE);
+    (void)sync_file_range(fd_, static_cast<off_t>(flushed_),
+                          static_cast<off_t>(written_ - flushed_), SYNC_FILE_RANGE_WRITE);
     flushed_ = written_;
   }
   return {};
@@ -128,7 +133,7 @@ AtomicFile::AtomicFile(AtomicFile&& o) noexcept
 
 AtomicFile::~AtomicFile() {
   if (committed_ || tempName_.empty()) return;
-  unlinkat(dir_.get(), tempName_.c_str(), 0);
+  (void)unlinkat(dir_.get(), tempName_.c_str(), 0);  // a destructor has no one to tell
   unregisterPending(dirPath_ + "/" + tempName_);
 }
 
@@ -142,6 +147,7 @@ Result<AtomicFile> AtomicFile::create(const std::string& dir) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string name = ".hshield-" + randomSuffix() + ".part";
     // Registered before it exists, so that a signal between the two steps still removes it.
+    // With every slot taken (-1) the file is still removed on failure, only not on a signal.
     const int slot = registerPending(dir + "/" + name);
     Fd named(openat(dirFd.get(), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
     if (named) return AtomicFile(std::move(dirFd), std::move(named), dir, name);
@@ -164,7 +170,8 @@ Result<void> AtomicFile::commit(const std::string& name, bool overwrite) {
     // the existing file.
     const std::string procPath = "/proc/self/fd/" + std::to_string(file_.get());
     from = overwrite ? ".hshield-" + randomSuffix() + ".part" : name;
-    if (overwrite) registerPending(dirPath_ + "/" + from);  // before it exists, for signals
+    // Before it exists, for signals; with every slot taken only a signal could leave it behind.
+    if (overwrite) (void)registerPending(dirPath_ + "/" + from);
     if (linkat(AT_FDCWD, procPath.c_str(), dir_.get(), from.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       const int err = errno;
       if (overwrite) unregisterPending(dirPath_ + "/" + from);
@@ -190,7 +197,8 @@ Result<void> AtomicFile::commit(const std::string& name, bool overwrite) {
       if (errno == EEXIST) return Error{target + ": already exists (use --force to replace it)"};
       return systemError(target);
     }
-    unlinkat(dir_.get(), from.c_str(), 0);
+    // The file is in place under its name; a failure here leaves a second, hidden name only.
+    (void)unlinkat(dir_.get(), from.c_str(), 0);
   }
   unregisterPending(dirPath_ + "/" + from);
   committed_ = true;
@@ -211,6 +219,105 @@ bool sameFile(int fdA, const std::string& pathB) {
   struct stat b {};
   return fstat(fdA, &a) == 0 && stat(pathB.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
+}
+
+Split splitPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+Result<Fd> openInput(const std::string& path, std::uint64_t& size) {
+  size = 0;
+  Fd fd(path == kStdio ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return systemError(path == kStdio ? "stdin" : path);
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0) return systemError(path);
+  if (S_ISDIR(st.st_mode)) return Error{path + ": is a folder"};
+  if (S_ISREG(st.st_mode)) {
+    size = static_cast<std::uint64_t>(st.st_size);
+    // Only a hint for a larger readahead: a refusal changes nothing but the speed.
+    (void)posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
+  return fd;
+}
+
+Result<void> HeldOutput::write(ByteView data) {
+  if (!file_ && memory_.size() + data.size() <= kStdoutMemoryLimit) {
+    memory_.insert(memory_.end(), data.begin(), data.end());
+    return {};
+  }
+  if (!file_) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    file_ = Fd(open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!file_) return systemError(dir);
+    if (auto r = FdWriter(file_.get(), dir).write(memory_); !r) return r;
+    memory_.clear();
+    memory_.shrink_to_fit();
+  }
+  return FdWriter(file_.get(), "temporary file").write(data);
+}
+
+Result<void> HeldOutput::copyTo(int fd) {
+  FdWriter out(fd, "stdout");
+  if (!file_) return out.write(memory_);
+  if (lseek(file_.get(), 0, SEEK_SET) != 0) return systemError("temporary file");
+  SecureBytes buf(kChunkSize);
+  FdReader in(file_.get(), "temporary file");
+  for (;;) {
+    auto n = in.read(buf);
+    if (!n) return std::move(n).takeError();
+    if (*n == 0) return {};
+    if (auto r = out.write(ByteView(buf).first(*n)); !r) return r;
+  }
+}
+
+Result<SecureBytes> readAll(const std::string& path) {
+  std::uint64_t size = 0;
+  auto in = openInput(path, size);
+  if (!in) return std::move(in).takeError();
+  SecureBytes data;
+  data.reserve(static_cast<std::size_t>(size));
+  FdReader reader(in->get(), path == kStdio ? "stdin" : path);
+  SecureBytes buf(kChunkSize);
+  for (;;) {
+    auto n = reader.read(buf);
+    if (!n) return std::move(n).takeError();
+    if (*n == 0) return data;
+    data.insert(data.end(), buf.begin(), buf.begin() + static_cast<long>(*n));
+  }
+}
+
+bool sameFileByPath(const std::string& a, const std::string& b) {
+  Fd fd(open(a.c_str(), O_RDONLY | O_CLOEXEC));
+  return fd && sameFile(fd.get(), b);
+}
+
+Line readLine(int fd) {
+  Line line;
+  line.text.reserve(256);
+  // One byte at a time, so that nothing after the line is taken from a shared descriptor.
+  for (;;) {
+    std::uint8_t c = 0;
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      line.error = errno;
+      break;
+    }
+    if (n == 0) break;
+    line.nothing = false;
+    if (c == '\n') break;
+    line.text.push_back(c);
+  }
+  if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+  return line;
 }
 
 }  // namespace hshield::cli

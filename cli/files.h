@@ -5,13 +5,18 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/result.h"
+#include "engine/secure.h"
 #include "engine/stream.h"
 
-// File handling of the tool: descriptors as engine readers and writers, and output files that
-// appear under their final name only once complete.
+// File handling of the tool: paths, descriptors as engine readers and writers, output held back
+// until it is verified, and output files that appear under their final name only once complete.
 namespace hshield::cli {
+
+// The path that stands for stdin or stdout.
+inline constexpr std::string_view kStdio = "-";
 
 // An owned file descriptor.
 class Fd {
@@ -94,5 +99,44 @@ void installSignalCleanup();
 
 // True when the two paths name the same existing file.
 bool sameFile(int fdA, const std::string& pathB);
+bool sameFileByPath(const std::string& a, const std::string& b);
+
+// A path cut at its last "/": the folder ("." when there is none) and the base name.
+struct Split {
+  std::string dir;
+  std::string base;
+};
+Split splitPath(const std::string& path);
+
+// True when something (a link included) has this name.
+bool exists(const std::string& path);
+
+// Opens an input ("-" is stdin) and reports its size when it is a regular file.
+Result<Fd> openInput(const std::string& path, std::uint64_t& size);
+
+// The whole of an input ("-" is stdin).
+Result<SecureBytes> readAll(const std::string& path);
+
+// Keeps small outputs in memory and moves larger ones to an unnamed temporary file, so that a
+// decryption to stdout can be verified completely before anything is written there.
+class HeldOutput final : public Writer {
+ public:
+  Result<void> write(ByteView data) override;
+  Result<void> copyTo(int fd);
+
+ private:
+  SecureBytes memory_;
+  Fd file_;
+};
+
+// One line from a descriptor, up to the first line feed or the end, without its line ending
+// ("\n" or "\r\n"). `nothing` tells that not even a line feed came; `error` is the errno of a
+// failed read (the line then holds what came before it).
+struct Line {
+  SecureBytes text;
+  bool nothing = true;
+  int error = 0;
+};
+Line readLine(int fd);
 
 }  // namespace hshield::cli

@@ -13,19 +13,12 @@
 namespace hshield::cli {
 
 Result<SecureBytes> readPasswordLine(int fd, const std::string& name) {
-  SecureBytes line;
-  line.reserve(256);
-  // One byte at a time, so that nothing after the line is taken from a shared descriptor.
-  for (;;) {
-    std::uint8_t c = 0;
-    const ssize_t n = read(fd, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return systemError(name);
-    if (n == 0 || c == '\n') break;
-    line.push_back(c);
+  Line line = readLine(fd);
+  if (line.error != 0) {
+    errno = line.error;
+    return systemError(name);
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  return std::move(line.text);
 }
 
 Result<SecureBytes> obtainPassword(const PasswordSource& source, bool encrypting) {

@@ -26,6 +26,14 @@ void writeAll(int fd, const std::string& s) {
   }
 }
 
+// tcsetattr() that waits out a signal arriving while the output drains.
+bool setTerminal(int fd, int when, const struct termios& settings) {
+  for (;;) {
+    if (tcsetattr(fd, when, &settings) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
 }  // namespace
 
 bool isTerminal(int fd) { return isatty(fd) == 1; }
@@ -41,28 +49,20 @@ Result<SecureBytes> promptPassword(const std::string& prompt) {
   off.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   off.c_lflag |= ECHONL;
   echoOffFd = tty.get();
-  tcsetattr(tty.get(), TCSAFLUSH, &off);
+  // The password must not be shown as it is typed: without echo off there is no prompt.
+  if (!setTerminal(tty.get(), TCSAFLUSH, off)) {
+    echoOffFd = -1;
+    return systemError("/dev/tty");
+  }
   writeAll(tty.get(), prompt);
 
-  SecureBytes line;
-  line.reserve(256);
-  bool ended = false;
-  for (;;) {
-    char c = 0;
-    const ssize_t n = read(tty.get(), &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (c == '\n') {
-      ended = true;
-      break;
-    }
-    line.push_back(static_cast<std::uint8_t>(c));
-  }
-  tcsetattr(tty.get(), TCSAFLUSH, &savedTermios);
+  Line line = readLine(tty.get());
+  // Nothing more can be done when echo cannot be put back; the prompt's answer still counts.
+  (void)setTerminal(tty.get(), TCSAFLUSH, savedTermios);
   echoOffFd = -1;
-  if (!ended && line.empty()) return Error{"no password was entered"};
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  // A failed read ends the line like the end of input does.
+  if (line.nothing) return Error{"no password was entered"};
+  return std::move(line.text);
 }
 
 void tellTerminal(const std::string& line) {
@@ -72,7 +72,8 @@ void tellTerminal(const std::string& line) {
 
 void restoreTerminalFromSignal() {
   const int fd = echoOffFd;
-  if (fd >= 0) tcsetattr(fd, TCSANOW, &savedTermios);
+  // A signal handler has no one to tell when this fails.
+  if (fd >= 0) (void)tcsetattr(fd, TCSANOW, &savedTermios);
 }
 
 }  // namespace hshield::cli
