@@ -21,7 +21,6 @@ int fail(const std::string& line) {
 
 int main() {
   const auto shell = hs::platform::make_window_shell();
-  shell->set_setup([] { return std::optional<std::string>(); });
 
   auto settings = hs::app::build_settings_on_thread();
   if (const auto* error = std::get_if<std::string>(&settings)) return fail(*error);

@@ -25,11 +25,12 @@ std::optional<Version> parse_version(std::string_view text) {
 
 std::variant<AppSettings, std::string> build_app_settings() {
   AppSettings settings;
-  settings.product_name = "HelionShield";
-  const auto version = parse_version("0.1.0");
+  // Name, version and identifier are the build's own (project() in CMake).
+  settings.product_name = HS_PRODUCT_NAME;
+  const auto version = parse_version(HS_VERSION);
   if (!version) return std::string("the version is not a semantic version");
   settings.version = *version;
-  settings.identifier = "io.helionshield.helionshield";
+  settings.identifier = HS_APP_ID;
 
   WindowSettings main;
   main.label = "main";

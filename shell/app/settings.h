@@ -28,7 +28,6 @@ struct WindowSettings {
   bool resizable = true;
   bool decorations = true;
   bool focus = true;
-  bool zoom_shortcuts = false;
   bool scripts = true;
 };
 

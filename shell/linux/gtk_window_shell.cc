@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "linux/rendering_policy.h"
 #include "linux/web_helpers.h"
 #include "linux/webkit_parts.h"
 #include "page/origin.h"
@@ -22,6 +23,9 @@ class GtkWindowShell final : public WindowShell {
   WebKitWebView* create_view(const app::WindowSettings& window) const;
   GtkWidget* create_window(const app::WindowSettings& window, WebKitWebView* view) const;
   void fail_launch(std::string error, bool in_event_loop);
+  // The steps of run(), in their order.
+  void allow_automation();
+  std::optional<std::string> open_window(const app::WindowSettings& window);
 
   const app::AppSettings* settings_ = nullptr;
   WebKitWebContext* context_ = nullptr;
@@ -34,7 +38,7 @@ class GtkWindowShell final : public WindowShell {
 bool started_by_webdriver() { return std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr; }
 
 WebKitWebView* GtkWindowShell::create_view(const app::WindowSettings& window) const {
-  // WebKitGTK binds no zoom shortcuts of its own, so leaving them off needs nothing here.
+  // WebKitGTK binds no zoom shortcuts of its own: the page cannot be zoomed from the keyboard.
   g_autoptr(WebKitSettings) web_settings = webkit_settings_new();
   g_object_set(web_settings, "enable-javascript", window.scripts, "javascript-can-access-clipboard",
                TRUE, "enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures",
@@ -90,35 +94,7 @@ void GtkWindowShell::fail_launch(std::string error, bool in_event_loop) {
   if (in_event_loop) gtk_main_quit();
 }
 
-std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings) {
-  settings_ = &settings;
-  g_set_prgname(settings.identifier.c_str());
-  g_set_application_name("Helion Shield");
-  // Without a GPU, Mesa runs GL on the CPU (llvmpipe). WebKit then paints the page's tiles with
-  // GL too, and the blurred panels make it stall for seconds at start and after resizes. Painting
-  // the tiles on the CPU (composited with GL as before) halves those stalls and the time typing
-  // takes. A GPU keeps WebKit's own choice, and so does a value the user set.
-  if (!linux_shell::hardware_gl_available("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"))) {
-    setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
-  }
-  if (!gtk_init_check(nullptr, nullptr)) {
-    return std::string(
-        "cannot open a display: no graphical session is available (DISPLAY is not set or the "
-        "X server cannot be reached)");
-  }
-  if (auto error = setup_()) return error;
-
-  if (const auto missing = linux_shell::missing_web_helpers(HS_WEBKIT_HELPER_DIR);
-      !missing.empty()) {
-    fail_launch("the web view cannot be created: " + missing.front() + " is missing from " +
-                    HS_WEBKIT_HELPER_DIR,
-                false);
-    return launch_error_;
-  }
-
-  context_ = webkit_web_context_get_default();
-  linux_shell::register_page_scheme(context_, settings.page_set);
-  linux_shell::save_downloads_to_user_folder(context_);
+void GtkWindowShell::allow_automation() {
   webkit_web_context_set_automation_allowed(context_, TRUE);
   g_signal_connect(
       context_, "automation-started",
@@ -139,45 +115,72 @@ std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings)
                          self);
       }),
       this);
+}
 
+std::optional<std::string> GtkWindowShell::open_window(const app::WindowSettings& window) {
+  WebKitWebView* view = create_view(window);
+  if (view == nullptr) return "the web view of window " + window.label + " cannot be created";
+  if (main_view_ == nullptr) main_view_ = view;
+
+  const auto& dev_page_url = settings_->dev_page_url;
+  const std::string origin = dev_page_url ? dev_page_url->substr(0, dev_page_url->size() - 1)
+                                          : std::string(page::kPageOrigin);
+  linux_shell::guard_navigation(view, origin);
+  linux_shell::use_file_chooser_with_all_files(view);
+  g_signal_connect(view, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                     if (event == WEBKIT_LOAD_FINISHED) {
+                       static_cast<GtkWindowShell*>(data)->page_shown_ = true;
+                     }
+                   }),
+                   this);
+  g_signal_connect(
+      view, "web-process-terminated",
+      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+        auto* self = static_cast<GtkWindowShell*>(data);
+        if (self->page_shown_) return;
+        self->fail_launch(reason == WEBKIT_WEB_PROCESS_CRASHED
+                              ? "the web view's process crashed at launch"
+                              : "the web view's process was ended at launch",
+                          true);
+      }),
+      this);
+
+  GtkWidget* widget = create_window(window, view);
+  const std::string address = dev_page_url ? *dev_page_url : origin + "/" + window.page;
+  webkit_web_view_load_uri(view, address.c_str());
+  gtk_widget_show_all(widget);
+  if (window.focus) {
+    gtk_window_present(GTK_WINDOW(widget));
+    gtk_widget_grab_focus(GTK_WIDGET(view));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings) {
+  settings_ = &settings;
+  g_set_prgname(settings.identifier.c_str());
+  g_set_application_name("Helion Shield");
+  linux_shell::apply_rendering_policy();
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return std::string(
+        "cannot open a display: no graphical session is available (DISPLAY is not set or the "
+        "X server cannot be reached)");
+  }
+  if (const auto missing = linux_shell::missing_web_helpers(HS_WEBKIT_HELPER_DIR);
+      !missing.empty()) {
+    fail_launch("the web view cannot be created: " + missing.front() + " is missing from " +
+                    HS_WEBKIT_HELPER_DIR,
+                false);
+    return launch_error_;
+  }
+
+  context_ = webkit_web_context_get_default();
+  linux_shell::register_page_scheme(context_, settings.page_set);
+  linux_shell::save_downloads_to_user_folder(context_);
+  allow_automation();
   for (const app::WindowSettings& window : settings.windows) {
-    WebKitWebView* view = create_view(window);
-    if (view == nullptr) return "the web view of window " + window.label + " cannot be created";
-    if (main_view_ == nullptr) main_view_ = view;
-
-    const std::string origin =
-        settings.dev_page_url ? settings.dev_page_url->substr(0, settings.dev_page_url->size() - 1)
-                              : std::string(page::kPageOrigin);
-    linux_shell::guard_navigation(view, origin);
-    linux_shell::use_file_chooser_with_all_files(view);
-    g_signal_connect(view, "load-changed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                       if (event == WEBKIT_LOAD_FINISHED) {
-                         static_cast<GtkWindowShell*>(data)->page_shown_ = true;
-                       }
-                     }),
-                     this);
-    g_signal_connect(
-        view, "web-process-terminated",
-        G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
-          auto* self = static_cast<GtkWindowShell*>(data);
-          if (self->page_shown_) return;
-          self->fail_launch(reason == WEBKIT_WEB_PROCESS_CRASHED
-                                ? "the web view's process crashed at launch"
-                                : "the web view's process was ended at launch",
-                            true);
-        }),
-        this);
-
-    GtkWidget* widget = create_window(window, view);
-    const std::string address =
-        settings.dev_page_url ? *settings.dev_page_url : origin + "/" + window.page;
-    webkit_web_view_load_uri(view, address.c_str());
-    gtk_widget_show_all(widget);
-    if (window.focus) {
-      gtk_window_present(GTK_WINDOW(widget));
-      gtk_widget_grab_focus(GTK_WIDGET(view));
-    }
+    if (auto error = open_window(window)) return error;
   }
 
   gtk_main();

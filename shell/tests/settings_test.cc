@@ -24,7 +24,6 @@ TEST(AppSettings, AreTheCompiledInRecord) {
   EXPECT_EQ(w.width, 1100);
   EXPECT_EQ(w.height, 720);
   EXPECT_TRUE(w.maximized && w.resizable && w.decorations && w.focus && w.scripts);
-  EXPECT_FALSE(w.zoom_shortcuts);
   EXPECT_EQ(s.icon_size, 32);
   EXPECT_EQ(s.window_icon_rgba.size(), 4096u);
   EXPECT_FALSE(s.dev_page_url.has_value());  // a released build never uses the dev server

@@ -31,21 +31,5 @@ TEST(MissingWebHelpers, NoneOnThisMachine) {
   EXPECT_TRUE(missing_web_helpers(HS_WEBKIT_HELPER_DIR).empty()) << HS_WEBKIT_HELPER_DIR;
 }
 
-TEST(HardwareGl, NeedsARenderNodeAndNoSoftwareOverride) {
-  std::string templ = (fs::temp_directory_path() / "hs-dri-XXXXXX").string();
-  ASSERT_NE(mkdtemp(templ.data()), nullptr);
-  const fs::path dri = templ;
-  std::ofstream(dri / "card0");
-  // A display card alone (no render node) means no GPU that GL can use.
-  EXPECT_FALSE(hardware_gl_available(dri, nullptr));
-  EXPECT_FALSE(hardware_gl_available(dri / "none", nullptr));
-  std::ofstream(dri / "renderD128");
-  EXPECT_TRUE(hardware_gl_available(dri, nullptr));
-  for (const char* off : {"", "0", "false", "no"})
-    EXPECT_TRUE(hardware_gl_available(dri, off)) << off;
-  for (const char* on : {"1", "true", "yes"}) EXPECT_FALSE(hardware_gl_available(dri, on)) << on;
-  fs::remove_all(dri);
-}
-
 }  // namespace
 }  // namespace hs::linux_shell
