@@ -1,10 +1,12 @@
-// The three decorative glows over the page gradient; they never take pointer input.
+// The three decorative glows over the page gradient; they never take pointer input. Each is an
+// ellipse half the window's size in a palette colour at 18 % (the blue one 8 %), blurred by
+// 150-160 px, drawn as a gradient (`glow-backdrop` in theme.css) whose peak is the opacity.
 export function Backdrop() {
   return (
     <div aria-hidden="true" className="pointer-events-none absolute inset-0 overflow-hidden">
-      <div className="absolute top-[-10%] left-[-10%] h-1/2 w-1/2 rounded-full bg-cyan-500/18 blur-[150px]" />
-      <div className="absolute right-[-10%] bottom-[-10%] h-1/2 w-1/2 rounded-full bg-purple-500/18 blur-[150px]" />
-      <div className="absolute top-1/4 left-1/4 h-1/2 w-1/2 rounded-full bg-blue-500/8 blur-[160px]" />
+      <div className="glow-backdrop top-[calc(-10%-330px)] left-[calc(-10%-330px)] opacity-14 [--glow:var(--color-cyan-500)]" />
+      <div className="glow-backdrop right-[calc(-10%-330px)] bottom-[calc(-10%-330px)] opacity-14 [--glow:var(--color-purple-500)]" />
+      <div className="glow-backdrop top-[calc(25%-330px)] left-[calc(25%-330px)] opacity-6 [--glow:var(--color-blue-500)]" />
     </div>
   );
 }
