@@ -1,30 +1,26 @@
 import { Download } from 'lucide-react';
 import type { ReactNode } from 'react';
-import type { ModuleId, TextCatalogue, TextKey } from '../state/types';
+import { isWorkingModule, MODULES, type HeaderAction } from '../state/modules';
+import type { ModuleId, TextCatalogue, TextKey, WorkspaceActions } from '../state/types';
 
 export interface CardHeaderProps {
   activeTab: ModuleId;
   t: TextCatalogue;
-  resetTextEncrypt: () => void;
-  resetTextDecrypt: () => void;
-  resetFileEncrypt: () => void;
-  resetFileDecrypt: () => void;
-  /** Opens the hidden `.txt` chooser of the text-decrypt module. */
-  openTextImport: () => void;
+  actions: Pick<WorkspaceActions, 'reset' | 'openTextImport'>;
 }
 
-const TITLES: Record<ModuleId, { title: TextKey; subtitle: TextKey }> = {
-  'text-encrypt': { title: 'encryptText', subtitle: 'textEncryptSub' },
-  'text-decrypt': { title: 'decryptText', subtitle: 'textDecryptSub' },
-  'file-encrypt': { title: 'encryptFile', subtitle: 'fileEncryptSub' },
-  'file-decrypt': { title: 'decryptFile', subtitle: 'fileDecryptSub' },
-  technical: { title: 'cryptoAudit', subtitle: 'techSub' },
+/** The audit module's heading; the working modules' come from the module table. */
+const AUDIT_TITLES: { title: TextKey; subtitle: TextKey } = {
+  title: 'cryptoAudit',
+  subtitle: 'techSub',
 };
 
 const BUTTON =
   'flex items-center gap-1.5 rounded-lg border px-3 py-1.5 font-display text-xs font-semibold transition-all duration-200';
-const CYAN = `${BUTTON} border-cyan-500/30 bg-cyan-500/10 text-cyan-300 hover:bg-cyan-500/25 hover:glow-cyan`;
-const PURPLE = `${BUTTON} border-purple-500/30 bg-purple-500/10 text-purple-300 hover:bg-purple-500/25 hover:glow-purple`;
+const LOOKS: Record<HeaderAction['look'], string> = {
+  cyan: `${BUTTON} border-cyan-500/30 bg-cyan-500/10 text-cyan-300 hover:bg-cyan-500/25 hover:glow-cyan`,
+  purple: `${BUTTON} border-purple-500/30 bg-purple-500/10 text-purple-300 hover:bg-purple-500/25 hover:glow-purple`,
+};
 
 function HeaderButton({
   look,
@@ -44,7 +40,7 @@ function HeaderButton({
 
 export function CardHeader(props: CardHeaderProps) {
   const { activeTab, t } = props;
-  const { title, subtitle } = TITLES[activeTab];
+  const { title, subtitle } = isWorkingModule(activeTab) ? MODULES[activeTab] : AUDIT_TITLES;
   return (
     <header className="flex flex-col gap-4 border-b border-white/5 bg-white/2 p-6 sm:flex-row sm:items-center sm:justify-between">
       <div className="min-w-0">
@@ -58,53 +54,18 @@ export function CardHeader(props: CardHeaderProps) {
   );
 }
 
-function HeaderActions({
-  activeTab,
-  t,
-  resetTextEncrypt,
-  resetTextDecrypt,
-  resetFileEncrypt,
-  resetFileDecrypt,
-  openTextImport,
-}: CardHeaderProps) {
-  let actions: ReactNode = null;
-  switch (activeTab) {
-    case 'text-encrypt':
-      actions = (
-        <HeaderButton look={PURPLE} onClick={resetTextEncrypt}>
-          {t.clearAll}
+function HeaderActions({ activeTab, t, actions }: CardHeaderProps) {
+  if (!isWorkingModule(activeTab)) return null;
+  const run = (kind: HeaderAction['kind']) =>
+    kind === 'import' ? actions.openTextImport() : actions.reset(activeTab);
+  return (
+    <div className="flex shrink-0 items-center gap-2">
+      {MODULES[activeTab].headerActions.map(({ kind, label, look }) => (
+        <HeaderButton key={kind} look={LOOKS[look]} onClick={() => run(kind)}>
+          {kind === 'import' && <Download size={14} aria-hidden="true" />}
+          {t[label]}
         </HeaderButton>
-      );
-      break;
-    case 'text-decrypt':
-      actions = (
-        <>
-          <HeaderButton look={CYAN} onClick={openTextImport}>
-            <Download size={14} aria-hidden="true" />
-            {t.importTxt}
-          </HeaderButton>
-          <HeaderButton look={PURPLE} onClick={resetTextDecrypt}>
-            {t.clear}
-          </HeaderButton>
-        </>
-      );
-      break;
-    case 'file-encrypt':
-      actions = (
-        <HeaderButton look={PURPLE} onClick={resetFileEncrypt}>
-          {t.reset}
-        </HeaderButton>
-      );
-      break;
-    case 'file-decrypt':
-      actions = (
-        <HeaderButton look={PURPLE} onClick={resetFileDecrypt}>
-          {t.reset}
-        </HeaderButton>
-      );
-      break;
-    case 'technical':
-      return null;
-  }
-  return <div className="flex shrink-0 items-center gap-2">{actions}</div>;
+      ))}
+    </div>
+  );
 }

@@ -8,58 +8,49 @@ import {
   Shield,
   type LucideIcon,
 } from 'lucide-react';
-import type { PasswordAssessment, TextCatalogue, WorkingModuleId } from '../state/types';
+import { isGraded, MODULES, type PrimaryIcon } from '../state/modules';
+import type {
+  ModuleState,
+  PasswordAssessment,
+  TextCatalogue,
+  WorkingModuleId,
+  WorkspaceActions,
+} from '../state/types';
 import { StrengthBox } from './StrengthBox';
 
 export interface PasswordColumnProps {
-  module: WorkingModuleId;
+  /** The module on screen, and its state. */
+  id: WorkingModuleId;
+  module: ModuleState;
   t: TextCatalogue;
-  /** The password of the module on screen, as typed. */
-  password: string;
-  showPassword: boolean;
-  busy: boolean;
-  /** The module's enabling rule: not busy, input present, password not empty. */
+  /** The module's enabling rule (enabling.ts). */
   canSubmit: boolean;
   /** The live grade; only the two encryption modules have one. */
   assessment: PasswordAssessment | null;
-  onPasswordChange: (password: string) => void;
-  onToggleShow: () => void;
-  /** Only the two encryption modules offer a generated password. */
-  onGenerate: (() => void) | null;
-  onSubmit: () => void;
+  actions: Pick<
+    WorkspaceActions,
+    'setPassword' | 'toggleShowPassword' | 'generatePassword' | 'submit'
+  >;
 }
 
-interface ButtonContent {
-  icon: LucideIcon;
-  idle: string;
-  busy: string;
-}
+const ICONS: Record<PrimaryIcon, LucideIcon> = {
+  lock: Lock,
+  'lock-open': LockOpen,
+  shield: Shield,
+  'file-key': FileKey,
+};
 
-function primaryContent(module: WorkingModuleId, t: TextCatalogue): ButtonContent {
-  switch (module) {
-    case 'text-encrypt':
-      return {
-        icon: Lock,
-        idle: t.encryptContent,
-        busy: t.encryptingContent,
-      };
-    case 'text-decrypt':
-      return {
-        icon: LockOpen,
-        idle: t.decryptContent,
-        busy: t.verifying,
-      };
-    case 'file-encrypt':
-      return { icon: Shield, idle: t.btnEncrypt, busy: t.encrypting.toUpperCase() };
-    case 'file-decrypt':
-      return { icon: FileKey, idle: t.btnDecrypt, busy: t.decrypting.toUpperCase() };
-  }
-}
-
-export function PasswordColumn(props: PasswordColumnProps) {
-  const { module, t, password, showPassword, busy, canSubmit, assessment } = props;
-  const content = primaryContent(module, t);
-  const Icon = busy ? RefreshCw : content.icon;
+export function PasswordColumn({
+  id,
+  module,
+  t,
+  canSubmit,
+  assessment,
+  actions,
+}: PasswordColumnProps) {
+  const { password, showPassword, busy } = module;
+  const primary = MODULES[id].primary;
+  const Icon = busy ? RefreshCw : ICONS[primary.icon];
   const fieldId = 'module-password';
   return (
     <div className="flex flex-1 flex-col justify-between gap-5">
@@ -76,7 +67,7 @@ export function PasswordColumn(props: PasswordColumnProps) {
               id={fieldId}
               type={showPassword ? 'text' : 'password'}
               value={password}
-              onChange={(e) => props.onPasswordChange(e.currentTarget.value)}
+              onChange={(e) => actions.setPassword(id, e.currentTarget.value)}
               placeholder={t.passwordPlace}
               autoComplete="off"
               autoCapitalize="off"
@@ -86,7 +77,7 @@ export function PasswordColumn(props: PasswordColumnProps) {
             />
             <button
               type="button"
-              onClick={props.onToggleShow}
+              onClick={() => actions.toggleShowPassword(id)}
               aria-label={showPassword ? t.hidePassword : t.showPassword}
               aria-controls={fieldId}
               className="absolute top-3.5 right-3 text-slate-500 transition-colors hover:text-slate-300"
@@ -99,10 +90,10 @@ export function PasswordColumn(props: PasswordColumnProps) {
             </button>
           </div>
           {assessment && password !== '' && <StrengthBox assessment={assessment} t={t} />}
-          {props.onGenerate && (
+          {isGraded(id) && (
             <button
               type="button"
-              onClick={props.onGenerate}
+              onClick={() => actions.generatePassword(id)}
               className="mt-2 flex w-full items-center justify-center gap-1.5 rounded-lg border border-white/10 bg-slate-900 py-2 font-display text-xs font-bold text-slate-300 transition-colors hover:bg-slate-800"
             >
               <RefreshCw size={12} aria-hidden="true" className="text-slate-500" />
@@ -112,13 +103,14 @@ export function PasswordColumn(props: PasswordColumnProps) {
         </div>
         <button
           type="button"
-          onClick={props.onSubmit}
+          onClick={() => void actions.submit(id)}
           disabled={!canSubmit}
           aria-busy={busy}
           className="mt-2 flex w-full items-center justify-center gap-2 rounded-xl bg-cyan-500 py-3 font-display text-sm font-bold tracking-widest text-slate-950 shadow-lg shadow-cyan-500/10 transition-all active:enabled:scale-[0.98] disabled:opacity-40 enabled:hover:bg-cyan-400 enabled:hover:shadow-cyan-400/35"
         >
           <Icon size={16} aria-hidden="true" className={busy ? 'animate-spin' : undefined} />
-          {busy ? content.busy : content.idle}
+          {/* Busy texts show in capitals, the catalogue's "Processing..." too. */}
+          {busy ? t[primary.busy].toUpperCase() : t[primary.idle]}
         </button>
       </div>
       <PrivacyBox t={t} />

@@ -1,31 +1,18 @@
-// A live workspace over a fake engine, drawn with the real components, for component tests.
+// A live workspace over the fake engine, drawn with the real components, for component tests.
 import { render } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { MotionGlobalConfig } from 'motion/react';
 import { act } from 'react';
 import { vi } from 'vitest';
 import { useWorkspace } from '../state';
+import { fakeEngine } from '../state/testing';
 import type { Engine, WorkspaceDeps } from '../state/types';
 import { WorkspaceLayout } from './WorkspaceLayout';
 
+export { fakeEngine };
+
 function Harness({ deps }: { deps: WorkspaceDeps }) {
   return <WorkspaceLayout workspace={useWorkspace(deps)} />;
-}
-
-export function fakeEngine(overrides: Partial<Engine> = {}): Engine {
-  return {
-    encryptText: vi.fn(async (plaintext: string) => `BLOCK(${plaintext})`),
-    decryptText: vi.fn(async () => 'restored'),
-    encryptFile: vi.fn(async () => new Blob(['container'])),
-    decryptFile: vi.fn(async () => ({ fileBlob: new Blob(['x']), fileName: 'x', mimeType: '' })),
-    // Score by length, so a test can pick any grade by the password it types.
-    assessPassword: vi.fn((password: string) => ({
-      score: Math.min(4, Math.max(0, password.length - 1)),
-      feedback: `advice for ${password.length}`,
-    })),
-    generatePassword: vi.fn(() => 'Gen3rated-Pass!9'),
-    ...overrides,
-  };
 }
 
 // Panel switches and the notice animate with Motion, whose frames follow the real clock; in

@@ -1,33 +1,26 @@
 import { useId } from 'react';
 import { FileKey } from 'lucide-react';
-import type { ChooserRef, ChosenFile, DecryptedFile, LogType, TextCatalogue } from '../state/types';
+import { CONTAINER_EXTENSION } from '../../engine';
+import type { ChooserRef, ModuleState, TextCatalogue, WorkspaceActions } from '../state/types';
 import { DropZone } from './DropZone';
 import { formatKb } from '../i18n';
 import { PanelLabel } from './PanelLabel';
 import { NameBox, ResultButtons, ResultHeading } from './ResultParts';
 
 export interface FileDecryptPanelProps {
-  fileToDecrypt: ChosenFile | null;
-  setFileToDecrypt(file: ChosenFile): void;
-  decryptedFileResult: DecryptedFile | null;
-  fileToDecryptRef: ChooserRef;
-  triggerBlobDownload(blob: Blob, fileName: string): void;
-  resetFileDecrypt(): void;
-  addLog(type: LogType, message: string): void;
-  setDecryptedFileResult(value: null): void;
+  module: ModuleState<'file-decrypt'>;
+  /** The module's hidden chooser; the drop zone draws it. */
+  chooserRef: ChooserRef;
+  actions: Pick<WorkspaceActions, 'takeFile' | 'reset' | 'triggerBlobDownload'>;
   t: TextCatalogue;
 }
 
 /** Drop or choose a container; once opened, offer the restored file under its stored name. */
 export function FileDecryptPanel(props: FileDecryptPanelProps) {
-  const { t, fileToDecrypt: file, decryptedFileResult: result } = props;
+  const { t, actions, module } = props;
+  const { input: file, result } = module;
   const labelId = useId();
-
-  const take = (chosen: ChosenFile, entry: string) => {
-    props.setFileToDecrypt(chosen);
-    props.setDecryptedFileResult(null);
-    props.addLog('info', `${entry}: ${chosen.name} (${formatKb(chosen.size)} KB)`);
-  };
+  const reset = () => actions.reset('file-decrypt');
 
   const summary = file ? `${t.fileSize}: ${formatKb(file.size)} KB | ${t.fileContainer}` : '';
 
@@ -38,13 +31,13 @@ export function FileDecryptPanel(props: FileDecryptPanelProps) {
         <DropZone
           tone="purple"
           labelId={labelId}
-          chooserRef={props.fileToDecryptRef}
-          accept=".hshield"
+          chooserRef={props.chooserRef}
+          accept={CONTAINER_EXTENSION}
           chooserLabel={t.decryptChooser}
           file={file}
-          onDropFile={(f) => take(f, 'File loaded for decryption')}
-          onChooseFile={(f) => take(f, 'Loaded .hshield container')}
-          onRemove={props.resetFileDecrypt}
+          onDropFile={(f) => actions.takeFile('file-decrypt', f, 'drop')}
+          onChooseFile={(f) => actions.takeFile('file-decrypt', f, 'chooser')}
+          onRemove={reset}
           emptyIcon={FileKey}
           emptyFirst={t.decryptDropFirst}
           emptySecond={t.decryptDropSecond}
@@ -70,8 +63,8 @@ export function FileDecryptPanel(props: FileDecryptPanelProps) {
           <ResultButtons
             downloadText={t.downloadFile}
             anotherText={t.decryptAnother}
-            onDownload={() => props.triggerBlobDownload(result.fileBlob, result.fileName)}
-            onAnother={props.resetFileDecrypt}
+            onDownload={() => actions.triggerBlobDownload(result.fileBlob, result.fileName)}
+            onAnother={reset}
           />
         </section>
       )}

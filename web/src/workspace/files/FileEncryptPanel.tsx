@@ -1,34 +1,25 @@
 import { useId } from 'react';
 import { CloudUpload, FileText } from 'lucide-react';
-import type { ChooserRef, ChosenFile, LogType, TextCatalogue } from '../state/types';
+import type { ChooserRef, ModuleState, TextCatalogue, WorkspaceActions } from '../state/types';
 import { DropZone } from './DropZone';
 import { formatKb } from '../i18n';
 import { PanelLabel } from './PanelLabel';
 import { NameBox, ResultButtons, ResultHeading } from './ResultParts';
 
 export interface FileEncryptPanelProps {
-  fileToEncrypt: ChosenFile | null;
-  setFileToEncrypt(file: ChosenFile): void;
-  encryptedFileBlob: Blob | null;
-  encryptedFileName: string;
-  fileToEncryptRef: ChooserRef;
-  triggerBlobDownload(blob: Blob, fileName: string): void;
-  resetFileEncrypt(): void;
-  addLog(type: LogType, message: string): void;
-  setEncryptedFileBlob(value: null): void;
+  module: ModuleState<'file-encrypt'>;
+  /** The module's hidden chooser; the drop zone draws it. */
+  chooserRef: ChooserRef;
+  actions: Pick<WorkspaceActions, 'takeFile' | 'reset' | 'triggerBlobDownload'>;
   t: TextCatalogue;
 }
 
 /** Drop or choose the file to seal; once sealed, offer the container for saving. */
 export function FileEncryptPanel(props: FileEncryptPanelProps) {
-  const { t, fileToEncrypt: file, encryptedFileBlob: blob } = props;
+  const { t, actions, module } = props;
+  const { input: file, result: sealed } = module;
   const labelId = useId();
-
-  const take = (chosen: ChosenFile, entry: string) => {
-    props.setFileToEncrypt(chosen);
-    props.setEncryptedFileBlob(null);
-    props.addLog('info', `${entry}: ${chosen.name} (${formatKb(chosen.size)} KB)`);
-  };
+  const reset = () => actions.reset('file-encrypt');
 
   const summary = file
     ? `${t.fileSize}: ${formatKb(file.size)} KB | ${t.fileType}: ${file.type || t.fileBinary}`
@@ -41,13 +32,13 @@ export function FileEncryptPanel(props: FileEncryptPanelProps) {
         <DropZone
           tone="cyan"
           labelId={labelId}
-          chooserRef={props.fileToEncryptRef}
+          chooserRef={props.chooserRef}
           accept="image/*"
           chooserLabel={t.encryptChooser}
           file={file}
-          onDropFile={(f) => take(f, 'File selected for encryption')}
-          onChooseFile={(f) => take(f, 'File selected')}
-          onRemove={props.resetFileEncrypt}
+          onDropFile={(f) => actions.takeFile('file-encrypt', f, 'drop')}
+          onChooseFile={(f) => actions.takeFile('file-encrypt', f, 'chooser')}
+          onRemove={reset}
           emptyIcon={CloudUpload}
           emptyFirst={t.encryptDropFirst}
           emptySecond={t.encryptDropSecond}
@@ -57,7 +48,7 @@ export function FileEncryptPanel(props: FileEncryptPanelProps) {
           removeText={t.removeFile}
         />
       </div>
-      {blob && (
+      {sealed && (
         <section
           aria-label={t.fileEncryptSuccess}
           className="flex flex-col gap-3 rounded-xl border border-cyan-500/30 bg-cyan-950/20 p-4 glow-cyan"
@@ -65,13 +56,13 @@ export function FileEncryptPanel(props: FileEncryptPanelProps) {
           <ResultHeading>{t.fileEncryptSuccess}</ResultHeading>
           <div>
             <p className="text-xs text-slate-300">{t.fileEncryptSuccessSub}</p>
-            <NameBox>{props.encryptedFileName}</NameBox>
+            <NameBox>{sealed.fileName}</NameBox>
           </div>
           <ResultButtons
             downloadText={t.downloadContainer}
             anotherText={t.encryptAnother}
-            onDownload={() => props.triggerBlobDownload(blob, props.encryptedFileName)}
-            onAnother={props.resetFileEncrypt}
+            onDownload={() => actions.triggerBlobDownload(sealed.container, sealed.fileName)}
+            onAnother={reset}
           />
         </section>
       )}

@@ -1,82 +1,60 @@
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { catalogues } from '../i18n';
-import type { ChooserRef, DecryptedFile } from '../state/types';
-import {
-  FileDecryptPanel,
-  FileEncryptPanel,
-  type FileDecryptPanelProps,
-  type FileEncryptPanelProps,
-} from './index';
+import { catalogues, type TextCatalogue } from '../i18n';
+import { freshModule } from '../state/modules';
+import type { ChooserRef, DecryptedFile, ModuleState } from '../state/types';
+import { FileDecryptPanel, FileEncryptPanel } from './index';
 
 afterEach(cleanup);
 
 const fileOf = (name: string, size: number, type = '') =>
   new File([new Uint8Array(size)], name, { type });
 
-type EncryptValues = Pick<
-  FileEncryptPanelProps,
-  'fileToEncrypt' | 'encryptedFileBlob' | 'encryptedFileName' | 't'
->;
+type Values<M extends 'file-encrypt' | 'file-decrypt'> = Partial<ModuleState<M>> & {
+  t?: TextCatalogue;
+};
 
-function encryptPanel(values: Partial<EncryptValues> = {}) {
+/** The panel's actions as mocks, and its chooser handle. */
+function panelParts() {
   const ref: ChooserRef = { current: null };
-  const ops = {
-    setFileToEncrypt: vi.fn(),
-    triggerBlobDownload: vi.fn(),
-    resetFileEncrypt: vi.fn(),
-    addLog: vi.fn(),
-    setEncryptedFileBlob: vi.fn(),
-  };
-  render(
-    <FileEncryptPanel
-      fileToEncrypt={null}
-      encryptedFileBlob={null}
-      encryptedFileName=""
-      t={catalogues.en}
-      {...values}
-      fileToEncryptRef={ref}
-      {...ops}
-    />,
-  );
-  return { props: ops, ref };
+  const actions = { takeFile: vi.fn(), reset: vi.fn(), triggerBlobDownload: vi.fn() };
+  return { ref, actions };
 }
 
-type DecryptValues = Pick<FileDecryptPanelProps, 'fileToDecrypt' | 'decryptedFileResult' | 't'>;
-
-function decryptPanel(values: Partial<DecryptValues> = {}) {
-  const ref: ChooserRef = { current: null };
-  const ops = {
-    setFileToDecrypt: vi.fn(),
-    triggerBlobDownload: vi.fn(),
-    resetFileDecrypt: vi.fn(),
-    addLog: vi.fn(),
-    setDecryptedFileResult: vi.fn(),
-  };
+function encryptPanel({ t = catalogues.en, ...fields }: Values<'file-encrypt'> = {}) {
+  const parts = panelParts();
   render(
-    <FileDecryptPanel
-      fileToDecrypt={null}
-      decryptedFileResult={null}
-      t={catalogues.en}
-      {...values}
-      fileToDecryptRef={ref}
-      {...ops}
+    <FileEncryptPanel
+      module={{ ...freshModule('file-encrypt'), ...fields }}
+      chooserRef={parts.ref}
+      actions={parts.actions}
+      t={t}
     />,
   );
-  return { props: ops, ref };
+  return parts;
+}
+
+function decryptPanel({ t = catalogues.en, ...fields }: Values<'file-decrypt'> = {}) {
+  const parts = panelParts();
+  render(
+    <FileDecryptPanel
+      module={{ ...freshModule('file-decrypt'), ...fields }}
+      chooserRef={parts.ref}
+      actions={parts.actions}
+      t={t}
+    />,
+  );
+  return parts;
 }
 
 const drop = (target: Element, files: File[]) =>
   fireEvent.drop(target, { dataTransfer: { files } });
 
 describe('file panels: taking a file', () => {
-  it('a drop on the encrypt zone keeps only the first file: stores it, clears the result, logs it', () => {
-    const { props } = encryptPanel();
-    const order: string[] = [];
-    props.setFileToEncrypt.mockImplementation(() => order.push('file'));
-    props.setEncryptedFileBlob.mockImplementation(() => order.push('clear'));
-    props.addLog.mockImplementation(() => order.push('log'));
+  // What taking a file does to the state and the log is tested with the store (rules.test.ts).
+  it('a drop on the encrypt zone takes only the first file, as dropped', () => {
+    const { actions } = encryptPanel();
     const first = fileOf('photo.png', 1536, 'image/png');
 
     drop(screen.getByRole('button', { name: /select a file to encrypt/i }), [
@@ -84,60 +62,34 @@ describe('file panels: taking a file', () => {
       fileOf('second.txt', 10),
     ]);
 
-    expect(props.setFileToEncrypt).toHaveBeenCalledExactlyOnceWith(first);
-    expect(props.setEncryptedFileBlob).toHaveBeenCalledExactlyOnceWith(null);
-    expect(props.addLog).toHaveBeenCalledExactlyOnceWith(
-      'info',
-      'File selected for encryption: photo.png (1.5 KB)',
-    );
-    expect(order).toEqual(['file', 'clear', 'log']);
+    expect(actions.takeFile).toHaveBeenCalledExactlyOnceWith('file-encrypt', first, 'drop');
   });
 
   it.each([
-    [
-      'encrypt chooser',
-      encryptPanel,
-      'Choose a file to encrypt',
-      'a.png',
-      'image/png',
-      'File selected: a.png (12.3 KB)',
-    ],
-    [
-      'decrypt chooser',
-      decryptPanel,
-      'Choose a .hshield container to decrypt',
-      'a.png.hshield',
-      '',
-      'Loaded .hshield container: a.png.hshield (12.3 KB)',
-    ],
+    ['file-encrypt', encryptPanel, 'Choose a file to encrypt', 'a.png', 'image/png'],
+    ['file-decrypt', decryptPanel, 'Choose a .hshield container to decrypt', 'a.png.hshield', ''],
   ] as const)(
-    'a choice in the %s logs its own entry',
-    async (_, make, label, name, type, entry) => {
-      const { props } = make();
-      await userEvent.upload(screen.getByLabelText(label), fileOf(name, 12595, type));
-      expect(props.addLog).toHaveBeenCalledExactlyOnceWith('info', entry);
+    'a choice in the chooser of %s is taken as chosen',
+    async (id, make, label, name, type) => {
+      const { actions } = make();
+      const chosen = fileOf(name, 12595, type);
+      await userEvent.upload(screen.getByLabelText(label), chosen);
+      expect(actions.takeFile).toHaveBeenCalledExactlyOnceWith(id, chosen, 'chooser');
     },
   );
 
-  it('a text file dropped on the decrypt zone is accepted with the drop entry and clears the result', () => {
-    const { props } = decryptPanel();
+  it('a text file dropped on the decrypt zone is taken as dropped', () => {
+    const { actions } = decryptPanel();
     const text = fileOf('notes.txt', 0, 'text/plain');
     drop(screen.getByRole('button', { name: /select crypt file/i }), [text]);
-    expect(props.setFileToDecrypt).toHaveBeenCalledExactlyOnceWith(text);
-    expect(props.setDecryptedFileResult).toHaveBeenCalledExactlyOnceWith(null);
-    expect(props.addLog).toHaveBeenCalledExactlyOnceWith(
-      'info',
-      'File loaded for decryption: notes.txt (0.0 KB)',
-    );
+    expect(actions.takeFile).toHaveBeenCalledExactlyOnceWith('file-decrypt', text, 'drop');
   });
 
   it('a drop without files and a chooser closed without a choice change nothing', () => {
-    const { props } = encryptPanel();
+    const { actions } = encryptPanel();
     drop(screen.getByRole('button', { name: /select a file to encrypt/i }), []);
     fireEvent.change(screen.getByLabelText('Choose a file to encrypt'), { target: { files: [] } });
-    expect(props.setFileToEncrypt).not.toHaveBeenCalled();
-    expect(props.setEncryptedFileBlob).not.toHaveBeenCalled();
-    expect(props.addLog).not.toHaveBeenCalled();
+    expect(actions.takeFile).not.toHaveBeenCalled();
   });
 
   it('the choosers filter as specified and a drag over a zone is accepted', () => {
@@ -157,7 +109,7 @@ describe('file panels: taking a file', () => {
 describe('file panels: the zone and the remove button', () => {
   it('opens the chooser on click, Enter and Space; removing resets without opening it', async () => {
     const user = userEvent.setup();
-    const { props, ref } = encryptPanel({ fileToEncrypt: fileOf('photo.png', 10, 'image/png') });
+    const { actions, ref } = encryptPanel({ input: fileOf('photo.png', 10, 'image/png') });
     const open = vi.spyOn(ref.current!, 'click');
 
     await user.tab();
@@ -172,7 +124,7 @@ describe('file panels: the zone and the remove button', () => {
     expect(open).toHaveBeenCalledTimes(3);
 
     await user.click(screen.getByRole('button', { name: 'REMOVE FILE' }));
-    expect(props.resetFileEncrypt).toHaveBeenCalledTimes(1);
+    expect(actions.reset).toHaveBeenCalledExactlyOnceWith('file-encrypt');
     expect(open).toHaveBeenCalledTimes(3);
   });
 });
@@ -184,7 +136,7 @@ describe('file panels: summaries', () => {
     ['en', 'blob', 1536, '', 'Size: 1.5 KB | Type: Binary'],
     ['es', 'blob', 0, '', 'Tamaño: 0.0 KB | Tipo: Binary'],
   ] as const)('encrypt summary (%s) of %s', (lang, name, size, type, summary) => {
-    encryptPanel({ fileToEncrypt: fileOf(name, size, type), t: catalogues[lang] });
+    encryptPanel({ input: fileOf(name, size, type), t: catalogues[lang] });
     expect(screen.getByText(summary)).toBeInTheDocument();
   });
 
@@ -192,7 +144,7 @@ describe('file panels: summaries', () => {
     ['en', 'Size: 1.5 KB | Helion Shield Container', 'REMOVE FILE'],
     ['es', 'Tamaño: 1.5 KB | Contenedor Helion Shield', 'ELIMINAR ARCHIVO'],
   ] as const)('decrypt summary (%s)', (lang, summary, remove) => {
-    decryptPanel({ fileToDecrypt: fileOf('a.hshield', 1536), t: catalogues[lang] });
+    decryptPanel({ input: fileOf('a.hshield', 1536), t: catalogues[lang] });
     expect(screen.getByText(summary)).toBeInTheDocument();
     expect(screen.getByRole('button', { name: remove })).toBeInTheDocument();
   });
@@ -201,25 +153,24 @@ describe('file panels: summaries', () => {
 describe('file panels: results', () => {
   it('the encrypt result offers the container under its name, and "another" resets', async () => {
     const blob = new Blob([new Uint8Array(70)]);
-    const { props } = encryptPanel({
-      fileToEncrypt: fileOf('report.pdf', 9, 'application/pdf'),
-      encryptedFileBlob: blob,
-      encryptedFileName: 'report.pdf.hshield',
+    const { actions } = encryptPanel({
+      input: fileOf('report.pdf', 9, 'application/pdf'),
+      result: { container: blob, fileName: 'report.pdf.hshield' },
     });
     const result = screen.getByRole('region', { name: 'File Encryption Successful' });
     expect(within(result).getByText('report.pdf.hshield')).toBeInTheDocument();
     await userEvent.click(within(result).getByRole('button', { name: 'DOWNLOAD CONTAINER' }));
-    expect(props.triggerBlobDownload).toHaveBeenCalledExactlyOnceWith(blob, 'report.pdf.hshield');
+    expect(actions.triggerBlobDownload).toHaveBeenCalledExactlyOnceWith(blob, 'report.pdf.hshield');
     await userEvent.click(within(result).getByRole('button', { name: 'ENCRYPT ANOTHER' }));
-    expect(props.resetFileEncrypt).toHaveBeenCalledTimes(1);
+    expect(actions.reset).toHaveBeenCalledExactlyOnceWith('file-encrypt');
   });
 
   it('the decrypt result shows name, type and original size, and downloads under the stored name', async () => {
     const fileBlob = new Blob([new Uint8Array(1536)], { type: 'application/pdf' });
     const result: DecryptedFile = { fileBlob, fileName: 'report.pdf', mimeType: 'application/pdf' };
-    const { props } = decryptPanel({
-      fileToDecrypt: fileOf('report.pdf.hshield', 1600),
-      decryptedFileResult: result,
+    const { actions } = decryptPanel({
+      input: fileOf('report.pdf.hshield', 1600),
+      result,
       t: catalogues.es,
     });
     const area = screen.getByRole('region', { name: 'Descifrado de Archivo Exitoso' });
@@ -227,14 +178,14 @@ describe('file panels: results', () => {
       within(area).getByText('Tipo: application/pdf | Tamaño original: 1.5 KB'),
     ).toBeInTheDocument();
     await userEvent.click(within(area).getByRole('button', { name: 'DESCARGAR ARCHIVO' }));
-    expect(props.triggerBlobDownload).toHaveBeenCalledExactlyOnceWith(fileBlob, 'report.pdf');
+    expect(actions.triggerBlobDownload).toHaveBeenCalledExactlyOnceWith(fileBlob, 'report.pdf');
     await userEvent.click(within(area).getByRole('button', { name: 'DESCIFRAR OTRO' }));
-    expect(props.resetFileDecrypt).toHaveBeenCalledTimes(1);
+    expect(actions.reset).toHaveBeenCalledExactlyOnceWith('file-decrypt');
   });
 
   it('no result area without a result', () => {
-    encryptPanel({ fileToEncrypt: fileOf('a.png', 1, 'image/png') });
-    decryptPanel({ fileToDecrypt: fileOf('a.hshield', 1) });
+    encryptPanel({ input: fileOf('a.png', 1, 'image/png') });
+    decryptPanel({ input: fileOf('a.hshield', 1) });
     expect(screen.queryByRole('region')).not.toBeInTheDocument();
   });
 });

@@ -1,4 +1,4 @@
-import { isWhiteSpace } from '../../engine/whitespace';
+import { isWhiteSpace } from '../../engine';
 
 /**
  * A text is blank when it is empty or made only of white space, by the engine's one white-space

@@ -6,9 +6,20 @@ import {
   saveWithAnchor,
   writeClipboardText,
 } from './platform';
-import type { Engine, LogEntry, LogType, WorkspaceDeps, WorkspaceState } from './types';
+import type {
+  Engine,
+  LogEntry,
+  LogType,
+  ModuleState,
+  WorkingModuleId,
+  WorkspaceDeps,
+  WorkspaceState,
+} from './types';
 
 export type Patch = Partial<WorkspaceState> | ((state: WorkspaceState) => Partial<WorkspaceState>);
+
+/** Changes to one module: fields, or fields computed from the module as it is then. */
+export type ModulePatch = Partial<ModuleState> | ((module: ModuleState) => Partial<ModuleState>);
 
 /** The services of WorkspaceDeps with their defaults filled in. */
 export interface Services {
@@ -26,6 +37,8 @@ export interface Core {
   services: Services;
   get(): WorkspaceState;
   update(patch: Patch): void;
+  /** Change one module, and with it any shared fields, in one change. */
+  updateModule(id: WorkingModuleId, patch: ModulePatch, shared?: Partial<WorkspaceState>): void;
   addLog(type: LogType, message: string): void;
   subscribe(listener: () => void): () => void;
   wait(ms: number): Promise<void>;
@@ -58,6 +71,14 @@ export function createCore(deps: WorkspaceDeps): Core {
     services,
     get: () => state,
     update,
+    updateModule(id, patch, shared = {}) {
+      // On the module as it stands now, so that overlapping operations never undo each other.
+      update((current) => {
+        const module = current.modules[id];
+        const changes = typeof patch === 'function' ? patch(module) : patch;
+        return { ...shared, modules: { ...current.modules, [id]: { ...module, ...changes } } };
+      });
+    },
     addLog(type, message) {
       const entry: LogEntry = {
         id: randomLogId(services.random),

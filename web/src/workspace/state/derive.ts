@@ -1,31 +1,31 @@
 import { catalogues } from '../i18n';
-import { isBlank } from './blank';
-import type { Engine, WorkingModuleId, WorkspaceDerived, WorkspaceState } from './types';
+import { canSubmit } from './enabling';
+import { MODULES, WORKING_MODULES } from './modules';
+import type {
+  Engine,
+  PasswordAssessment,
+  WorkingModuleId,
+  WorkspaceDerived,
+  WorkspaceState,
+} from './types';
 
-/** The enabling rule of each module's primary button. */
-export function canSubmit(state: WorkspaceState): Record<WorkingModuleId, boolean> {
-  return {
-    'text-encrypt':
-      !state.isEncryptingText &&
-      !isBlank(state.plainTextToEncrypt) &&
-      state.textEncryptPassword !== '',
-    'text-decrypt':
-      !state.isDecryptingText &&
-      !isBlank(state.encryptedInputText) &&
-      state.textDecryptPassword !== '',
-    'file-encrypt':
-      !state.isEncryptingFile && state.fileToEncrypt !== null && state.fileEncryptPassword !== '',
-    'file-decrypt':
-      !state.isDecryptingFile && state.fileToDecrypt !== null && state.fileDecryptPassword !== '',
-  };
+/** The live grade of each module's password; only graded modules have one. */
+export function assessments(
+  state: Pick<WorkspaceState, 'modules'>,
+  engine: Engine,
+): Record<WorkingModuleId, PasswordAssessment | null> {
+  const graded = {} as Record<WorkingModuleId, PasswordAssessment | null>;
+  for (const id of WORKING_MODULES) {
+    graded[id] = MODULES[id].graded ? engine.assessPassword(state.modules[id].password) : null;
+  }
+  return graded;
 }
 
 /** Every derived value at once (the hook computes the same values, memoised). */
 export function deriveWorkspace(state: WorkspaceState, engine: Engine): WorkspaceDerived {
   return {
     t: catalogues[state.language],
-    textEncryptAssessment: engine.assessPassword(state.textEncryptPassword),
-    fileEncryptAssessment: engine.assessPassword(state.fileEncryptPassword),
+    assessments: assessments(state, engine),
     canSubmit: canSubmit(state),
   };
 }

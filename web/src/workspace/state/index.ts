@@ -1,7 +1,9 @@
 export type * from './types';
 export { useWorkspace } from './useWorkspace';
 export { createWorkspaceStore, type WorkspaceStore } from './store';
-export { deriveWorkspace, canSubmit } from './derive';
+export { deriveWorkspace } from './derive';
+export { blocker, canSubmit } from './enabling';
+export { MODULES, WORKING_MODULES, isWorkingModule, type ModuleDescriptor } from './modules';
 export { isBlank } from './blank';
 export { decodeTextFile } from './decode';
 export { saveWithAnchor, suggestedBaseName } from './platform';

@@ -1,4 +1,5 @@
 import { INITIAL_LOG, READY_SENTENCE } from '../i18n/log';
+import { freshModule } from './modules';
 import type { LogEntry, WorkspaceState } from './types';
 
 /** Most entries a log keeps; the oldest fall away. */
@@ -14,33 +15,12 @@ export function initialState(timestamp: string): WorkspaceState {
     statusMessage: READY_SENTENCE,
     logs: [first],
     notice: null,
-
-    plainTextToEncrypt: '',
-    textEncryptPassword: '',
-    showTextEncryptPassword: false,
-    encryptedOutput: '',
-    isEncryptingText: false,
-    isCopiedText: false,
-
-    encryptedInputText: '',
-    textDecryptPassword: '',
-    showTextDecryptPassword: false,
-    decryptedOutput: '',
-    isDecryptingText: false,
-    isCopiedDecrypted: false,
-
-    fileToEncrypt: null,
-    fileEncryptPassword: '',
-    showFileEncryptPassword: false,
-    isEncryptingFile: false,
-    encryptedFileBlob: null,
-    encryptedFileName: '',
-
-    fileToDecrypt: null,
-    fileDecryptPassword: '',
-    showFileDecryptPassword: false,
-    isDecryptingFile: false,
-    decryptedFileResult: null,
+    modules: {
+      'text-encrypt': freshModule('text-encrypt'),
+      'text-decrypt': freshModule('text-decrypt'),
+      'file-encrypt': freshModule('file-encrypt'),
+      'file-decrypt': freshModule('file-decrypt'),
+    },
   };
 }
 

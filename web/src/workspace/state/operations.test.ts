@@ -1,16 +1,13 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { RESTORED, file, setup } from './testing';
-import type { WorkspaceActions, WorkspaceState } from './types';
+import type { WorkingModuleId, WorkspaceActions, WorkspaceState } from './types';
 
 afterEach(() => {
   vi.useRealTimers();
 });
 
-type Submit = 'submitTextEncrypt' | 'submitTextDecrypt' | 'submitFileEncrypt' | 'submitFileDecrypt';
-
 interface OpCase {
-  op: Submit;
-  busy: keyof WorkspaceState;
+  id: WorkingModuleId;
   pause: number;
   engineCall: 'encryptText' | 'decryptText' | 'encryptFile' | 'decryptFile';
   fillInput(a: WorkspaceActions): void;
@@ -27,42 +24,39 @@ const container = file('report.pdf.hshield', ['HSHIELD']);
 
 const ops: OpCase[] = [
   {
-    op: 'submitTextEncrypt',
-    busy: 'isEncryptingText',
+    id: 'text-encrypt',
     pause: 600,
     engineCall: 'encryptText',
-    fillInput: (a) => a.setPlainTextToEncrypt('  secret\n'),
-    setPassword: (a, p) => a.setTextEncryptPassword(p),
+    fillInput: (a) => a.setInput('text-encrypt', '  secret\n'),
+    setPassword: (a, p) => a.setPassword('text-encrypt', p),
     guards: [
       'Encryption cancelled: No text to encrypt.',
       'Encryption cancelled: You must enter a password.',
     ],
     successEntry: 'Text encrypted successfully using AES-256-GCM.',
     successSentence: 'Text encrypted successfully. The block is mathematically armored.',
-    result: (s) => s.encryptedOutput,
+    result: (s) => s.modules['text-encrypt'].result,
   },
   {
-    op: 'submitTextDecrypt',
-    busy: 'isDecryptingText',
+    id: 'text-decrypt',
     pause: 600,
     engineCall: 'decryptText',
-    fillInput: (a) => a.setEncryptedInputText('-----BLOCK-----'),
-    setPassword: (a, p) => a.setTextDecryptPassword(p),
+    fillInput: (a) => a.setInput('text-decrypt', '-----BLOCK-----'),
+    setPassword: (a, p) => a.setPassword('text-decrypt', p),
     guards: [
       'Decryption cancelled: No ciphertext block provided.',
       'Decryption cancelled: You must enter the password.',
     ],
     successEntry: 'Text ciphertext decrypted and validated successfully.',
     successSentence: 'Text decrypted and restored successfully. Integrity guaranteed.',
-    result: (s) => s.decryptedOutput,
+    result: (s) => s.modules['text-decrypt'].result,
   },
   {
-    op: 'submitFileEncrypt',
-    busy: 'isEncryptingFile',
+    id: 'file-encrypt',
     pause: 800,
     engineCall: 'encryptFile',
-    fillInput: (a) => a.setFileToEncrypt(sealed),
-    setPassword: (a, p) => a.setFileEncryptPassword(p),
+    fillInput: (a) => a.setInput('file-encrypt', sealed),
+    setPassword: (a, p) => a.setPassword('file-encrypt', p),
     guards: [
       'Encryption cancelled: Select a file first.',
       'Encryption cancelled: Enter a protection password.',
@@ -70,15 +64,14 @@ const ops: OpCase[] = [
     startEntry: 'Starting compression and encryption of "report.pdf"...',
     successEntry: 'File "report.pdf" encrypted successfully into "report.pdf.hshield".',
     successSentence: 'File encrypted successfully. Use the Download Container button to save it.',
-    result: (s) => s.encryptedFileBlob,
+    result: (s) => s.modules['file-encrypt'].result,
   },
   {
-    op: 'submitFileDecrypt',
-    busy: 'isDecryptingFile',
+    id: 'file-decrypt',
     pause: 850,
     engineCall: 'decryptFile',
-    fillInput: (a) => a.setFileToDecrypt(container),
-    setPassword: (a, p) => a.setFileDecryptPassword(p),
+    fillInput: (a) => a.setInput('file-decrypt', container),
+    setPassword: (a, p) => a.setPassword('file-decrypt', p),
     guards: [
       'Decryption cancelled: Select a protected (.hshield) file first.',
       'Decryption cancelled: Enter the decryption password.',
@@ -87,7 +80,7 @@ const ops: OpCase[] = [
     successEntry:
       'Container "report.pdf.hshield" decrypted successfully. Original file: "report.pdf"',
     successSentence: 'Container decrypted successfully. Use the Download File button to save it.',
-    result: (s) => s.decryptedFileResult,
+    result: (s) => s.modules['file-decrypt'].result,
   },
 ];
 
@@ -96,18 +89,18 @@ function withoutLogs(state: WorkspaceState) {
   return { ...state, logs: undefined };
 }
 
-describe.each(ops)('$op', (c) => {
+describe.each(ops)('$id', (c) => {
   it('guards the input first, then the password, and changes nothing else', async () => {
     const ws = setup();
     const before = withoutLogs(ws.state);
-    await ws.actions[c.op]();
+    await ws.actions.submit(c.id);
     expect(ws.state.logs).toHaveLength(2);
     expect(ws.state.logs[0]).toMatchObject({ type: 'error', message: c.guards[0] });
     expect(withoutLogs(ws.state)).toEqual(before);
 
     c.fillInput(ws.actions);
     const filled = withoutLogs(ws.state);
-    await ws.actions[c.op]();
+    await ws.actions.submit(c.id);
     expect(ws.state.logs[0]).toMatchObject({ type: 'error', message: c.guards[1] });
     expect(ws.state.logs).toHaveLength(3);
     expect(withoutLogs(ws.state)).toEqual(filled);
@@ -120,9 +113,9 @@ describe.each(ops)('$op', (c) => {
     const ws = setup();
     c.fillInput(ws.actions);
     c.setPassword(ws.actions, ' '); // a password of one space is a password
-    const first = ws.actions[c.op]();
+    const first = ws.actions.submit(c.id);
     expect(ws.state).toMatchObject({
-      [c.busy]: true,
+      modules: { [c.id]: { busy: true } },
       securityStatus: 'idle',
       statusMessage: 'Ready to process secure operations.',
     });
@@ -134,7 +127,7 @@ describe.each(ops)('$op', (c) => {
     expect(ws.engine[c.engineCall]).toHaveBeenCalledTimes(1);
     expect(vi.mocked(ws.engine[c.engineCall]).mock.calls[0][1]).toBe(' ');
     expect(ws.state).toMatchObject({
-      [c.busy]: false,
+      modules: { [c.id]: { busy: false } },
       securityStatus: 'secure',
       statusMessage: c.successSentence,
     });
@@ -150,7 +143,7 @@ describe.each(ops)('$op', (c) => {
     );
 
     // During the next run's pause the status is idle while the last outcome's sentence stays.
-    const second = ws.actions[c.op]();
+    const second = ws.actions.submit(c.id);
     expect(ws.state).toMatchObject({ securityStatus: 'idle', statusMessage: c.successSentence });
     await vi.runAllTimersAsync();
     await second;
@@ -163,63 +156,63 @@ describe('engine failures', () => {
 
   it.each([
     {
-      op: 'submitTextEncrypt' as const,
+      id: 'text-encrypt' as const,
       engine: 'encryptText' as const,
       error: named('Boom'),
       sentence: 'Encryption failed: Boom',
       entry: 'Text encryption error: Boom',
     },
     {
-      op: 'submitTextEncrypt' as const,
+      id: 'text-encrypt' as const,
       engine: 'encryptText' as const,
       error: named(''),
       sentence: 'Encryption failed: Unknown error',
       entry: 'Text encryption error: OperationError',
     },
     {
-      op: 'submitTextDecrypt' as const,
+      id: 'text-decrypt' as const,
       engine: 'decryptText' as const,
       error: named('Invalid hexadecimal format.'),
       sentence: 'Decryption failed. Verify that the password is correct and the block is complete.',
       entry: 'Error decrypting text: Invalid hexadecimal format.',
     },
     {
-      op: 'submitTextDecrypt' as const,
+      id: 'text-decrypt' as const,
       engine: 'decryptText' as const,
       error: named(''),
       sentence: 'Decryption failed. Verify that the password is correct and the block is complete.',
       entry: 'Error decrypting text: Incorrect password or corrupt block',
     },
     {
-      op: 'submitFileEncrypt' as const,
+      id: 'file-encrypt' as const,
       engine: 'encryptFile' as const,
       error: named('', 'NotReadableError'),
       sentence: 'File encryption failed: Unknown error',
       entry: 'File encryption error: NotReadableError',
     },
     {
-      op: 'submitFileDecrypt' as const,
+      id: 'file-decrypt' as const,
       engine: 'decryptFile' as const,
       error: named(''),
       sentence: 'Incorrect password or corrupt container. Metadata could not be recovered.',
       entry: 'File decryption error: Invalid key or violated integrity',
     },
-  ])('$op failing with "$error.message" ($error.name)', async (c) => {
+  ])('$id failing with "$error.message" ($error.name)', async (c) => {
     const ws = setup({ [c.engine]: vi.fn(async () => Promise.reject(c.error)) });
-    ops.find((o) => o.op === c.op)!.fillInput(ws.actions);
-    ops.find((o) => o.op === c.op)!.setPassword(ws.actions, 'pw');
-    const done = ws.actions[c.op]();
+    ops.find((o) => o.id === c.id)!.fillInput(ws.actions);
+    ops.find((o) => o.id === c.id)!.setPassword(ws.actions, 'pw');
+    const done = ws.actions.submit(c.id);
     await vi.runAllTimersAsync();
     await done;
     expect(ws.state.securityStatus).toBe('error');
     expect(ws.state.statusMessage).toBe(c.sentence);
     expect(ws.state.logs[0]).toMatchObject({ type: 'error', message: c.entry });
-    expect([
-      ws.state.isEncryptingText,
-      ws.state.isDecryptingText,
-      ws.state.isEncryptingFile,
-      ws.state.isDecryptingFile,
-    ]).toEqual([false, false, false, false]);
+    expect(Object.values(ws.state.modules).map((m) => m.busy)).toEqual([
+      false,
+      false,
+      false,
+      false,
+    ]);
   });
 
   it('keeps the previous block after a failed text encryption, but other modules drop their result at the start', async () => {
@@ -227,29 +220,29 @@ describe('engine failures', () => {
     const ws = setup({
       encryptText: vi.fn(async (t: string) => (fail ? Promise.reject(new Error('x')) : `B:${t}`)),
     });
-    ws.actions.setPlainTextToEncrypt('one');
-    ws.actions.setTextEncryptPassword('pw');
-    const first = ws.actions.submitTextEncrypt();
+    ws.actions.setInput('text-encrypt', 'one');
+    ws.actions.setPassword('text-encrypt', 'pw');
+    const first = ws.actions.submit('text-encrypt');
     await vi.runAllTimersAsync();
     await first;
     fail = true;
-    ws.actions.setPlainTextToEncrypt('two');
-    const second = ws.actions.submitTextEncrypt();
-    expect(ws.state.encryptedOutput).toBe('B:one');
+    ws.actions.setInput('text-encrypt', 'two');
+    const second = ws.actions.submit('text-encrypt');
+    expect(ws.state.modules['text-encrypt'].result).toBe('B:one');
     await vi.runAllTimersAsync();
     await second;
-    expect(ws.state.encryptedOutput).toBe('B:one');
-    expect(ws.state.plainTextToEncrypt).toBe('two');
-    expect(ws.state.textEncryptPassword).toBe('pw');
+    expect(ws.state.modules['text-encrypt'].result).toBe('B:one');
+    expect(ws.state.modules['text-encrypt'].input).toBe('two');
+    expect(ws.state.modules['text-encrypt'].password).toBe('pw');
 
     for (const c of ops.slice(1)) {
       c.fillInput(ws.actions);
       c.setPassword(ws.actions, 'pw');
-      const run = ws.actions[c.op]();
+      const run = ws.actions.submit(c.id);
       await vi.runAllTimersAsync();
       await run;
       expect(c.result(ws.state)).toBeTruthy();
-      void ws.actions[c.op]();
+      void ws.actions.submit(c.id);
       expect(c.result(ws.state) || null).toBeNull();
       await vi.runAllTimersAsync();
     }
@@ -259,11 +252,11 @@ describe('engine failures', () => {
 describe('running operations', () => {
   it('hands the engine the input and password as they were at the start', async () => {
     const ws = setup();
-    ws.actions.setPlainTextToEncrypt('original');
-    ws.actions.setTextEncryptPassword('first');
-    const done = ws.actions.submitTextEncrypt();
-    ws.actions.setPlainTextToEncrypt('edited');
-    ws.actions.setTextEncryptPassword('second');
+    ws.actions.setInput('text-encrypt', 'original');
+    ws.actions.setPassword('text-encrypt', 'first');
+    const done = ws.actions.submit('text-encrypt');
+    ws.actions.setInput('text-encrypt', 'edited');
+    ws.actions.setPassword('text-encrypt', 'second');
     await vi.runAllTimersAsync();
     await done;
     expect(ws.engine.encryptText).toHaveBeenCalledWith('original', 'first');
@@ -272,33 +265,33 @@ describe('running operations', () => {
   it('stores a file decryption in its module while another module is shown', async () => {
     const ws = setup();
     ws.actions.setActiveTab('file-decrypt');
-    ws.actions.setFileToDecrypt(container);
-    ws.actions.setFileDecryptPassword('pw');
-    const done = ws.actions.submitFileDecrypt();
+    ws.actions.setInput('file-decrypt', container);
+    ws.actions.setPassword('file-decrypt', 'pw');
+    const done = ws.actions.submit('file-decrypt');
     ws.actions.setActiveTab('text-encrypt');
     await vi.advanceTimersByTimeAsync(850);
     await done;
     expect(ws.state.activeTab).toBe('text-encrypt');
-    expect(ws.state.decryptedFileResult).toBe(RESTORED);
+    expect(ws.state.modules['file-decrypt'].result).toBe(RESTORED);
     expect(ws.state.securityStatus).toBe('secure');
   });
 
   it('lets operations of different modules overlap; the status shows the last to finish and no entry is lost', async () => {
     const ws = setup({ encryptText: vi.fn(async () => Promise.reject(new Error('late'))) });
-    ws.actions.setFileToEncrypt(sealed);
-    ws.actions.setFileEncryptPassword('pw');
-    ws.actions.setPlainTextToEncrypt('text');
-    ws.actions.setTextEncryptPassword('pw');
-    const fileRun = ws.actions.submitFileEncrypt(); // ends at 800 ms
+    ws.actions.setInput('file-encrypt', sealed);
+    ws.actions.setPassword('file-encrypt', 'pw');
+    ws.actions.setInput('text-encrypt', 'text');
+    ws.actions.setPassword('text-encrypt', 'pw');
+    const fileRun = ws.actions.submit('file-encrypt'); // ends at 800 ms
     await vi.advanceTimersByTimeAsync(300);
-    const textRun = ws.actions.submitTextEncrypt(); // ends at 900 ms, failing
+    const textRun = ws.actions.submit('text-encrypt'); // ends at 900 ms, failing
     await vi.advanceTimersByTimeAsync(500);
     expect(ws.state.securityStatus).toBe('secure');
-    expect(ws.state.isEncryptingText).toBe(true);
+    expect(ws.state.modules['text-encrypt'].busy).toBe(true);
     await vi.advanceTimersByTimeAsync(100);
     await Promise.all([fileRun, textRun]);
     expect(ws.state.securityStatus).toBe('error');
-    expect(ws.state.encryptedFileBlob).not.toBeNull();
+    expect(ws.state.modules['file-encrypt'].result).not.toBeNull();
     expect(ws.messages()).toEqual([
       'Text encryption error: late',
       'File "report.pdf" encrypted successfully into "report.pdf.hshield".',
@@ -309,10 +302,10 @@ describe('running operations', () => {
 
   it('ignores a second start of a busy module', async () => {
     const ws = setup();
-    ws.actions.setPlainTextToEncrypt('text');
-    ws.actions.setTextEncryptPassword('pw');
-    const first = ws.actions.submitTextEncrypt();
-    await ws.actions.submitTextEncrypt();
+    ws.actions.setInput('text-encrypt', 'text');
+    ws.actions.setPassword('text-encrypt', 'pw');
+    const first = ws.actions.submit('text-encrypt');
+    await ws.actions.submit('text-encrypt');
     await vi.runAllTimersAsync();
     await first;
     expect(ws.engine.encryptText).toHaveBeenCalledTimes(1);
@@ -320,22 +313,19 @@ describe('running operations', () => {
 
   it('a reset during a run clears the module at once; the run still stores its outcome', async () => {
     const ws = setup();
-    ws.actions.setEncryptedInputText('block');
-    ws.actions.setTextDecryptPassword('pw');
-    const done = ws.actions.submitTextDecrypt();
+    ws.actions.setInput('text-decrypt', 'block');
+    ws.actions.setPassword('text-decrypt', 'pw');
+    const done = ws.actions.submit('text-decrypt');
     await vi.advanceTimersByTimeAsync(300);
-    ws.actions.resetTextDecrypt();
+    ws.actions.reset('text-decrypt');
     expect(ws.state).toMatchObject({
-      encryptedInputText: '',
-      textDecryptPassword: '',
-      isDecryptingText: true,
+      modules: { 'text-decrypt': { input: '', password: '', busy: true } },
       securityStatus: 'idle',
     });
     await vi.advanceTimersByTimeAsync(300);
     await done;
     expect(ws.state).toMatchObject({
-      decryptedOutput: 'restored plaintext',
-      isDecryptingText: false,
+      modules: { 'text-decrypt': { result: 'restored plaintext', busy: false } },
       securityStatus: 'secure',
     });
     expect(ws.messages().slice(0, 2)).toEqual([
@@ -346,13 +336,13 @@ describe('running operations', () => {
 
   it('a block that decrypts to an empty text is a success with no result', async () => {
     const ws = setup({ decryptText: vi.fn(async () => '') });
-    ws.actions.setEncryptedInputText('block');
-    ws.actions.setTextDecryptPassword('pw');
-    const done = ws.actions.submitTextDecrypt();
+    ws.actions.setInput('text-decrypt', 'block');
+    ws.actions.setPassword('text-decrypt', 'pw');
+    const done = ws.actions.submit('text-decrypt');
     await vi.runAllTimersAsync();
     await done;
     expect(ws.state.securityStatus).toBe('secure');
-    expect(ws.state.decryptedOutput).toBe('');
+    expect(ws.state.modules['text-decrypt'].result).toBe('');
     expect(ws.state.logs[0].type).toBe('success');
   });
 });

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { isBlank } from './blank';
 import { deriveWorkspace } from './derive';
 import { file, setup } from './testing';
-import type { WorkspaceState } from './types';
+import type { ModuleState } from './types';
 
 afterEach(() => {
   vi.useRealTimers();
@@ -25,10 +25,11 @@ describe('start', () => {
       securityStatus: 'idle',
       statusMessage: 'Ready to process secure operations.',
       notice: null,
-      textEncryptPassword: '',
-      showTextEncryptPassword: false,
-      fileToEncrypt: null,
     });
+    for (const module of Object.values(ws.state.modules)) {
+      expect(module).toMatchObject({ password: '', showPassword: false, busy: false });
+    }
+    expect(ws.state.modules['file-encrypt'].input).toBeNull();
   });
 });
 
@@ -49,32 +50,34 @@ describe('blank text', () => {
 
   it('keeps the text-encrypt button disabled and the operation cancelled for spaces and line breaks', async () => {
     const ws = setup();
-    ws.actions.setPlainTextToEncrypt(' \n \r\n\u3000');
-    ws.actions.setTextEncryptPassword('pw');
+    ws.actions.setInput('text-encrypt', ' \n \r\n\u3000');
+    ws.actions.setPassword('text-encrypt', 'pw');
     expect(deriveWorkspace(ws.state, ws.engine).canSubmit['text-encrypt']).toBe(false);
-    await ws.actions.submitTextEncrypt();
+    await ws.actions.submit('text-encrypt');
     expect(ws.state.logs[0].message).toBe('Encryption cancelled: No text to encrypt.');
-    expect(ws.state.isEncryptingText).toBe(false);
+    expect(ws.state.modules['text-encrypt'].busy).toBe(false);
   });
 });
 
 describe('the enabling rule', () => {
-  it.each<[string, Partial<WorkspaceState>, boolean]>([
-    ['text and a one-space password', { plainTextToEncrypt: 'a', textEncryptPassword: ' ' }, true],
-    ['no password', { plainTextToEncrypt: 'a', textEncryptPassword: '' }, false],
-    ['white space only', { plainTextToEncrypt: '\t\u00a0', textEncryptPassword: 'x' }, false],
-    ['busy', { plainTextToEncrypt: 'a', textEncryptPassword: 'x', isEncryptingText: true }, false],
+  it.each<[string, Partial<ModuleState<'text-encrypt'>>, boolean]>([
+    ['text and a one-space password', { input: 'a', password: ' ' }, true],
+    ['no password', { input: 'a', password: '' }, false],
+    ['white space only', { input: '\t\u00a0', password: 'x' }, false],
+    ['busy', { input: 'a', password: 'x', busy: true }, false],
   ])('text-encrypt with %s: %s', (_name, fields, enabled) => {
     const ws = setup();
-    const state = { ...ws.state, ...fields };
+    const modules = { ...ws.state.modules };
+    modules['text-encrypt'] = { ...modules['text-encrypt'], ...fields };
+    const state = { ...ws.state, modules };
     expect(deriveWorkspace(state, ws.engine).canSubmit['text-encrypt']).toBe(enabled);
   });
 
   it('follows each module on its own', () => {
     const ws = setup();
-    ws.actions.setFileToDecrypt(file('x.hshield'));
-    ws.actions.setFileDecryptPassword('p');
-    ws.actions.setEncryptedInputText('block');
+    ws.actions.setInput('file-decrypt', file('x.hshield'));
+    ws.actions.setPassword('file-decrypt', 'p');
+    ws.actions.setInput('text-decrypt', 'block');
     expect(deriveWorkspace(ws.state, ws.engine).canSubmit).toEqual({
       'text-encrypt': false,
       'text-decrypt': false,
@@ -113,26 +116,29 @@ describe('log', () => {
 describe('copy', () => {
   it('two copies 1000 ms apart: the flag clears 2000 ms after the first', () => {
     const ws = setup();
-    ws.actions.copyToClipboard('block one', false);
+    ws.actions.copyToClipboard('block one', 'text-encrypt');
     vi.advanceTimersByTime(1000);
-    ws.actions.copyToClipboard('block two', false);
+    ws.actions.copyToClipboard('block two', 'text-encrypt');
     vi.advanceTimersByTime(999);
-    expect(ws.state.isCopiedText).toBe(true);
+    expect(ws.state.modules['text-encrypt'].copied).toBe(true);
     vi.advanceTimersByTime(1);
-    expect(ws.state.isCopiedText).toBe(false);
+    expect(ws.state.modules['text-encrypt'].copied).toBe(false);
     expect(ws.clipboard).toEqual(['block one', 'block two']);
     expect(ws.messages().slice(0, 2)).toEqual([
       'Ciphertext copied to clipboard.',
       'Ciphertext copied to clipboard.',
     ]);
-    expect(ws.state.isCopiedDecrypted).toBe(false);
+    expect(ws.state.modules['text-decrypt'].copied).toBe(false);
   });
 
   it('sets the restored-plaintext flag only, and a refused clipboard goes unreported', async () => {
     const ws = setup({}, { writeClipboard: () => Promise.reject(new Error('denied')) });
-    ws.actions.copyToClipboard('plain', true);
+    ws.actions.copyToClipboard('plain', 'text-decrypt');
     await vi.advanceTimersByTimeAsync(0);
-    expect(ws.state).toMatchObject({ isCopiedDecrypted: true, isCopiedText: false });
+    expect(ws.state.modules).toMatchObject({
+      'text-decrypt': { copied: true },
+      'text-encrypt': { copied: false },
+    });
     expect(ws.state.logs[0]).toMatchObject({
       type: 'info',
       message: 'Decrypted text copied to clipboard.',
@@ -206,9 +212,9 @@ describe('downloads and the notice', () => {
 describe('language', () => {
   it('switches the catalogue only; entries, sentence and notice keep their wording', async () => {
     const ws = setup({ decryptText: vi.fn(async () => Promise.reject(new Error('bad'))) });
-    ws.actions.setEncryptedInputText('block');
-    ws.actions.setTextDecryptPassword('pw');
-    const run = ws.actions.submitTextDecrypt();
+    ws.actions.setInput('text-decrypt', 'block');
+    ws.actions.setPassword('text-decrypt', 'pw');
+    const run = ws.actions.submit('text-decrypt');
     await vi.runAllTimersAsync();
     await run;
     ws.actions.triggerBlobDownload(new Blob([]), 'a.txt');
@@ -246,15 +252,14 @@ describe('language', () => {
 
 describe('generate', () => {
   it.each([
-    ['encrypt-text', 'textEncryptPassword', 'showTextEncryptPassword', 'text'],
-    ['encrypt-file', 'fileEncryptPassword', 'showFileEncryptPassword', 'file'],
-  ] as const)('%s fills and reveals its own password only', (target, field, shown, kind) => {
+    ['text-encrypt', 'file-encrypt', 'text'],
+    ['file-encrypt', 'text-encrypt', 'file'],
+  ] as const)('%s fills and reveals its own password only', (id, other, kind) => {
     const ws = setup();
-    ws.actions.autoGeneratePassword(target);
-    expect(ws.state[field]).toBe('Gen3rated-Pass!9');
-    expect(ws.state[shown]).toBe(true);
-    const other = field === 'textEncryptPassword' ? 'fileEncryptPassword' : 'textEncryptPassword';
-    expect(ws.state[other]).toBe('');
+    ws.actions.generatePassword(id);
+    expect(ws.state.modules[id].password).toBe('Gen3rated-Pass!9');
+    expect(ws.state.modules[id].showPassword).toBe(true);
+    expect(ws.state.modules[other].password).toBe('');
     expect(ws.state.logs[0].message).toBe(`Secure password auto-generated for ${kind} encryption.`);
     expect(JSON.stringify(ws.state.logs)).not.toContain('Gen3rated');
   });
@@ -264,72 +269,93 @@ describe('resets', () => {
   const chooser = () => ({ value: 'C:\\fakepath\\x' }) as HTMLInputElement;
 
   it.each([
-    {
-      reset: 'resetTextEncrypt',
-      cleared: { plainTextToEncrypt: '', textEncryptPassword: '', encryptedOutput: '' },
-      entry: 'Text encryption form reset.',
-    },
-    {
-      reset: 'resetTextDecrypt',
-      cleared: { encryptedInputText: '', textDecryptPassword: '', decryptedOutput: '' },
-      entry: 'Text decryption form reset.',
-    },
-    {
-      reset: 'resetFileEncrypt',
-      cleared: { fileToEncrypt: null, fileEncryptPassword: '', encryptedFileBlob: null },
-      entry: 'File encryption form reset.',
-      chooser: 'fileToEncryptRef',
-    },
-    {
-      reset: 'resetFileDecrypt',
-      cleared: { fileToDecrypt: null, fileDecryptPassword: '', decryptedFileResult: null },
-      entry: 'File decryption form reset.',
-      chooser: 'fileToDecryptRef',
-    },
+    { id: 'text-encrypt', cleared: { input: '' }, entry: 'Text encryption form reset.' },
+    { id: 'text-decrypt', cleared: { input: '' }, entry: 'Text decryption form reset.' },
+    { id: 'file-encrypt', cleared: { input: null }, entry: 'File encryption form reset.' },
+    { id: 'file-decrypt', cleared: { input: null }, entry: 'File decryption form reset.' },
   ] as const)(
-    '$reset clears its module, sets idle and keeps the sentence',
-    async ({ reset, cleared, entry, ...rest }) => {
+    '$id: the reset clears its module, sets idle and keeps the sentence',
+    async ({ id, cleared, entry }) => {
       const ws = setup({
         encryptFile: vi.fn(async () => Promise.reject(new Error('unreadable'))),
       });
       // Fill every module and end with a failure, so the status is error with its sentence.
-      ws.actions.setPlainTextToEncrypt('p');
-      ws.actions.setTextEncryptPassword('a');
-      ws.actions.setEncryptedInputText('c');
-      ws.actions.setTextDecryptPassword('b');
-      ws.actions.setFileToDecrypt(file('x.hshield'));
-      ws.actions.setFileDecryptPassword('d');
-      ws.actions.setFileToEncrypt(file('x.png'));
-      ws.actions.setFileEncryptPassword('e');
-      ws.actions.toggleShowTextEncryptPassword();
-      ws.actions.toggleShowFileDecryptPassword();
-      ws.actions.copyToClipboard('x', false);
-      const failed = ws.actions.submitFileEncrypt();
+      ws.actions.setInput('text-encrypt', 'p');
+      ws.actions.setPassword('text-encrypt', 'a');
+      ws.actions.setInput('text-decrypt', 'c');
+      ws.actions.setPassword('text-decrypt', 'b');
+      ws.actions.setInput('file-decrypt', file('x.hshield'));
+      ws.actions.setPassword('file-decrypt', 'd');
+      ws.actions.setInput('file-encrypt', file('x.png'));
+      ws.actions.setPassword('file-encrypt', 'e');
+      ws.actions.toggleShowPassword('text-encrypt');
+      ws.actions.toggleShowPassword('file-decrypt');
+      ws.actions.copyToClipboard('x', 'text-encrypt');
+      const failed = ws.actions.submit('file-encrypt');
       await vi.advanceTimersByTimeAsync(800);
       await failed;
       expect(ws.state.securityStatus).toBe('error');
-      const refs = { fileToEncryptRef: chooser(), fileToDecryptRef: chooser() };
-      ws.store.refs.fileToEncryptRef.current = refs.fileToEncryptRef;
-      ws.store.refs.fileToDecryptRef.current = refs.fileToDecryptRef;
+      const refs = { 'file-encrypt': chooser(), 'file-decrypt': chooser() };
+      ws.store.refs.choosers['file-encrypt'].current = refs['file-encrypt'];
+      ws.store.refs.choosers['file-decrypt'].current = refs['file-decrypt'];
       const before = ws.state;
 
-      ws.actions[reset]();
+      ws.actions.reset(id);
+      // Input, password and result go; the show and copied flags stay.
+      const result = id === 'text-encrypt' || id === 'text-decrypt' ? '' : null;
       expect(ws.state).toEqual({
         ...before,
-        ...cleared,
+        modules: {
+          ...before.modules,
+          [id]: { ...before.modules[id], ...cleared, password: '', result },
+        },
         securityStatus: 'idle',
         logs: ws.state.logs,
       });
       expect(ws.state.statusMessage).toBe('File encryption failed: unreadable');
       expect(ws.state.logs[0]).toMatchObject({ type: 'info', message: entry });
       expect(ws.state.logs.slice(1)).toEqual(before.logs);
-      for (const name of ['fileToEncryptRef', 'fileToDecryptRef'] as const) {
-        expect(refs[name].value).toBe(
-          'chooser' in rest && rest.chooser === name ? '' : 'C:\\fakepath\\x',
-        );
+      for (const name of ['file-encrypt', 'file-decrypt'] as const) {
+        expect(refs[name].value).toBe(name === id ? '' : 'C:\\fakepath\\x');
       }
     },
   );
+});
+
+describe('takeFile', () => {
+  it.each([
+    ['file-encrypt', 'drop', 'photo.png', 1536, 'File selected for encryption: photo.png (1.5 KB)'],
+    ['file-encrypt', 'chooser', 'a.png', 12595, 'File selected: a.png (12.3 KB)'],
+    ['file-decrypt', 'drop', 'notes.txt', 0, 'File loaded for decryption: notes.txt (0.0 KB)'],
+    [
+      'file-decrypt',
+      'chooser',
+      'a.png.hshield',
+      12595,
+      'Loaded .hshield container: a.png.hshield (12.3 KB)',
+    ],
+  ] as const)('%s by %s takes %s and logs its own entry', async (id, via, name, size, entry) => {
+    const ws = setup();
+    // A result from an earlier run, which the new file replaces.
+    ws.actions.setInput(id, file('earlier'));
+    ws.actions.setPassword(id, 'pw');
+    const run = ws.actions.submit(id);
+    await vi.runAllTimersAsync();
+    await run;
+    expect(ws.state.modules[id].result).not.toBeNull();
+    const before = ws.state;
+
+    const chosen = file(name, [new Uint8Array(size)]);
+    ws.actions.takeFile(id, chosen, via);
+    expect(ws.state.modules[id]).toEqual({ ...before.modules[id], input: chosen, result: null });
+    expect(ws.state.logs[0]).toMatchObject({ type: 'info', message: entry });
+    expect(ws.state.logs.slice(1)).toEqual(before.logs);
+    expect({ ...ws.state, modules: undefined, logs: undefined }).toEqual({
+      ...before,
+      modules: undefined,
+      logs: undefined,
+    });
+  });
 });
 
 describe('importCiphertextFile', () => {
@@ -344,7 +370,7 @@ describe('importCiphertextFile', () => {
   ])('reads %s', async (_name, contents, expected) => {
     const ws = setup();
     ws.actions.importCiphertextFile([file('block.txt', contents)]);
-    await vi.waitFor(() => expect(ws.state.encryptedInputText).toBe(expected));
+    await vi.waitFor(() => expect(ws.state.modules['text-decrypt'].input).toBe(expected));
     expect(ws.state.logs[0]).toMatchObject({
       type: 'info',
       message: 'Ciphertext loaded from file: block.txt',
@@ -355,18 +381,18 @@ describe('importCiphertextFile', () => {
     const ws = setup();
     const input = document.createElement('input');
     input.type = 'file';
-    ws.store.refs.textImportRef.current = input;
+    ws.store.refs.textImport.current = input;
     const clearedBeforeRead: boolean[] = [];
     const real = ws.store;
     const chosen = file('block.txt', ['BLOCK']);
     const spy = vi.spyOn(input, 'value', 'set').mockImplementation(() => {
-      clearedBeforeRead.push(real.getState().encryptedInputText === '');
+      clearedBeforeRead.push(real.getState().modules['text-decrypt'].input === '');
     });
     real.actions.importCiphertextFile([chosen]);
-    await vi.waitFor(() => expect(ws.state.encryptedInputText).toBe('BLOCK'));
-    ws.actions.setEncryptedInputText('');
+    await vi.waitFor(() => expect(ws.state.modules['text-decrypt'].input).toBe('BLOCK'));
+    ws.actions.setInput('text-decrypt', '');
     real.actions.importCiphertextFile([chosen]);
-    await vi.waitFor(() => expect(ws.state.encryptedInputText).toBe('BLOCK'));
+    await vi.waitFor(() => expect(ws.state.modules['text-decrypt'].input).toBe('BLOCK'));
     expect(clearedBeforeRead).toEqual([true, true]);
     expect(spy).toHaveBeenCalledWith('');
     expect(ws.messages().slice(0, 2)).toEqual([
@@ -392,8 +418,8 @@ describe('importCiphertextFile', () => {
   ])('%s changes nothing', async (_name, make) => {
     const { files, deps } = make();
     const ws = setup({}, deps);
-    ws.actions.setEncryptedInputText('kept');
-    ws.actions.setTextDecryptPassword('pw');
+    ws.actions.setInput('text-decrypt', 'kept');
+    ws.actions.setPassword('text-decrypt', 'pw');
     const before = ws.state;
     ws.actions.importCiphertextFile(files);
     // Let the read finish on real timers.
@@ -404,14 +430,14 @@ describe('importCiphertextFile', () => {
 
   it('touches neither the decrypted text nor the status', async () => {
     const ws = setup();
-    ws.actions.setEncryptedInputText('old');
-    ws.actions.setTextDecryptPassword('pw');
-    const run = ws.actions.submitTextDecrypt();
+    ws.actions.setInput('text-decrypt', 'old');
+    ws.actions.setPassword('text-decrypt', 'pw');
+    const run = ws.actions.submit('text-decrypt');
     await vi.runAllTimersAsync();
     await run;
     ws.actions.importCiphertextFile([file('n.txt', ['new'])]);
-    await vi.waitFor(() => expect(ws.state.encryptedInputText).toBe('new'));
-    expect(ws.state.decryptedOutput).toBe('restored plaintext');
+    await vi.waitFor(() => expect(ws.state.modules['text-decrypt'].input).toBe('new'));
+    expect(ws.state.modules['text-decrypt'].result).toBe('restored plaintext');
     expect(ws.state.securityStatus).toBe('secure');
   });
 });

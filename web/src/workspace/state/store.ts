@@ -1,8 +1,10 @@
-import { createCore } from './core';
-import { decodeTextFile } from './decode';
 import { catalogues } from '../i18n';
 import * as text from '../i18n/log';
-import { mainOperations } from './operations';
+import { createCore } from './core';
+import { decodeTextFile } from './decode';
+import { descriptorOf, freshModule, isFileModule, MODULES } from './modules';
+import { submit } from './operations';
+import { COPIED_MS, NOTICE_MS } from './timing';
 import type {
   ChooserRef,
   WorkspaceActions,
@@ -27,17 +29,15 @@ function clearChooser(ref: ChooserRef): void {
 /** The workspace's single store: every field and every operation. */
 export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
   const core = createCore(deps);
-  const { services, update, addLog } = core;
+  const { services, update, updateModule, addLog } = core;
   const refs: WorkspaceRefs = {
-    fileToEncryptRef: { current: null },
-    fileToDecryptRef: { current: null },
-    textImportRef: { current: null },
+    choosers: { 'file-encrypt': { current: null }, 'file-decrypt': { current: null } },
+    textImport: { current: null },
   };
 
   const showNotice = (message: string, type = 'success') => {
     update({ notice: { message, type } });
-    // Every notice has its own timer; none is cancelled, so an earlier timer may clear a later notice.
-    services.setTimer(() => update({ notice: null }), 4000);
+    services.setTimer(() => update({ notice: null }), NOTICE_MS);
   };
 
   const triggerBlobDownload = (blob: Blob, fileName: string) => {
@@ -54,27 +54,31 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
     setActiveTab: (activeTab) => update({ activeTab }),
     setLanguage: (language) => update({ language }),
 
-    setPlainTextToEncrypt: (plainTextToEncrypt) => update({ plainTextToEncrypt }),
-    setEncryptedInputText: (encryptedInputText) => update({ encryptedInputText }),
+    setInput: (id, input) => updateModule(id, { input }),
+    takeFile: (id, file, via) => {
+      updateModule(id, { input: file, result: MODULES[id].noResult });
+      // Every file module has both entries (modules.ts).
+      const lead = MODULES[id].log.taken![via];
+      addLog('info', text.fileTaken(lead, file.name, file.size));
+    },
+    setPassword: (id, password) => updateModule(id, { password }),
+    toggleShowPassword: (id) => updateModule(id, (m) => ({ showPassword: !m.showPassword })),
+    generatePassword: (id) => {
+      const password = services.engine.generatePassword();
+      updateModule(id, { password, showPassword: true });
+      addLog('info', MODULES[id].log.generated!);
+    },
 
-    setTextEncryptPassword: (textEncryptPassword) => update({ textEncryptPassword }),
-    setTextDecryptPassword: (textDecryptPassword) => update({ textDecryptPassword }),
-    setFileEncryptPassword: (fileEncryptPassword) => update({ fileEncryptPassword }),
-    setFileDecryptPassword: (fileDecryptPassword) => update({ fileDecryptPassword }),
+    submit: (id) => submit(core, id),
 
-    toggleShowTextEncryptPassword: () =>
-      update((s) => ({ showTextEncryptPassword: !s.showTextEncryptPassword })),
-    toggleShowTextDecryptPassword: () =>
-      update((s) => ({ showTextDecryptPassword: !s.showTextDecryptPassword })),
-    toggleShowFileEncryptPassword: () =>
-      update((s) => ({ showFileEncryptPassword: !s.showFileEncryptPassword })),
-    toggleShowFileDecryptPassword: () =>
-      update((s) => ({ showFileDecryptPassword: !s.showFileDecryptPassword })),
-
-    setFileToEncrypt: (fileToEncrypt) => update({ fileToEncrypt }),
-    setFileToDecrypt: (fileToDecrypt) => update({ fileToDecrypt }),
-    setEncryptedFileBlob: () => update({ encryptedFileBlob: null }),
-    setDecryptedFileResult: () => update({ decryptedFileResult: null }),
+    // A reset leaves the status sentence, the show, copied and busy flags alone, and does not stop
+    // a running operation: it still stores its outcome when it ends.
+    reset: (id) => {
+      const { input, password, result } = freshModule(id);
+      updateModule(id, { input, password, result }, { securityStatus: 'idle' });
+      if (isFileModule(id)) clearChooser(refs.choosers[id]);
+      addLog('info', descriptorOf(id).log.reset);
+    },
 
     addLog,
     setLogs: (logs) => update({ logs }),
@@ -91,17 +95,16 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
       })),
     showNotice,
 
-    copyToClipboard: (value, restored) => {
+    copyToClipboard: (value, id) => {
       try {
         void Promise.resolve(services.writeClipboard(value)).catch(() => undefined);
       } catch {
         // A refused clipboard is not reported.
       }
-      const flag = restored ? 'isCopiedDecrypted' : 'isCopiedText';
-      update({ [flag]: true });
+      updateModule(id, { copied: true });
       // Each copy has its own timer: the first one clears the flag even after a later copy.
-      services.setTimer(() => update({ [flag]: false }), 2000);
-      addLog('info', restored ? text.COPIED_PLAINTEXT : text.COPIED_CIPHERTEXT);
+      services.setTimer(() => updateModule(id, { copied: false }), COPIED_MS);
+      addLog('info', MODULES[id].log.copied!);
     },
 
     downloadTextAsFile: (value) => {
@@ -122,72 +125,19 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
       } catch (error) {
         reading = Promise.reject(error);
       }
-      clearChooser(refs.textImportRef);
+      clearChooser(refs.textImport);
       reading.then(
         (bytes) => {
           const loaded = decodeTextFile(bytes);
           if (loaded === '') return;
-          update({ encryptedInputText: loaded });
+          updateModule('text-decrypt', { input: loaded });
           addLog('info', text.ciphertextLoaded(file.name));
         },
         // An unreadable file changes nothing.
         () => undefined,
       );
     },
-
-    autoGeneratePassword: (target) => {
-      const password = services.engine.generatePassword();
-      if (target === 'encrypt-text') {
-        update({ textEncryptPassword: password, showTextEncryptPassword: true });
-        addLog('info', text.GENERATED_TEXT);
-      } else {
-        update({ fileEncryptPassword: password, showFileEncryptPassword: true });
-        addLog('info', text.GENERATED_FILE);
-      }
-    },
-
-    ...mainOperations(core),
-
-    // Resets leave the status sentence, the show, copied and busy flags alone, and do not stop a
-    // running operation: it still stores its outcome when it ends.
-    resetTextEncrypt: () => {
-      update({
-        plainTextToEncrypt: '',
-        textEncryptPassword: '',
-        encryptedOutput: '',
-        securityStatus: 'idle',
-      });
-      addLog('info', text.RESET.textEncrypt);
-    },
-    resetTextDecrypt: () => {
-      update({
-        encryptedInputText: '',
-        textDecryptPassword: '',
-        decryptedOutput: '',
-        securityStatus: 'idle',
-      });
-      addLog('info', text.RESET.textDecrypt);
-    },
-    resetFileEncrypt: () => {
-      update({
-        fileToEncrypt: null,
-        fileEncryptPassword: '',
-        encryptedFileBlob: null,
-        securityStatus: 'idle',
-      });
-      clearChooser(refs.fileToEncryptRef);
-      addLog('info', text.RESET.fileEncrypt);
-    },
-    resetFileDecrypt: () => {
-      update({
-        fileToDecrypt: null,
-        fileDecryptPassword: '',
-        decryptedFileResult: null,
-        securityStatus: 'idle',
-      });
-      clearChooser(refs.fileToDecryptRef);
-      addLog('info', text.RESET.fileDecrypt);
-    },
+    openTextImport: () => refs.textImport.current?.click(),
   };
 
   return { getState: core.get, subscribe: core.subscribe, actions, refs, deps };

@@ -1,4 +1,5 @@
-// Test helpers: a workspace over a fake engine, fake platform services and the (fake) timers.
+// Test helpers: the one fake engine of the workspace's tests, and a workspace over it with fake
+// platform services and (fake) timers.
 import { vi } from 'vitest';
 import { createWorkspaceStore } from './store';
 import type { DecryptedFile, Engine, WorkspaceDeps } from './types';
@@ -15,8 +16,9 @@ export function fakeEngine(overrides: Partial<Engine> = {}): Engine {
     decryptText: vi.fn(async () => 'restored plaintext'),
     encryptFile: vi.fn(async () => new Blob(['container'], { type: 'application/octet-stream' })),
     decryptFile: vi.fn(async () => RESTORED),
+    // Score by length, so a test can pick any grade by the password it types.
     assessPassword: vi.fn((password: string) => ({
-      score: Math.min(4, password.length),
+      score: Math.min(4, Math.max(0, password.length - 1)),
       feedback: `advice for ${password.length}`,
     })),
     generatePassword: vi.fn(() => 'Gen3rated-Pass!9'),

@@ -2,7 +2,7 @@
 // and the platform services it uses. Components are drawn from these values only.
 
 // The engine's own value types: one definition serves the engine and the workspace.
-import type { ChosenFile, DecryptedFile, PasswordAssessment } from '../../engine/types';
+import type { ChosenFile, DecryptedFile, PasswordAssessment } from '../../engine';
 export type { ChosenFile, DecryptedFile, PasswordAssessment };
 import type { Language, TextCatalogue } from '../i18n/catalogue';
 export type { Language, TextCatalogue, TextKey } from '../i18n/catalogue';
@@ -13,6 +13,47 @@ export type ModuleId =
 
 /** The four modules that have inputs, a password and a primary operation. */
 export type WorkingModuleId = Exclude<ModuleId, 'technical'>;
+
+/** The modules whose input is a typed text, and those whose input is a chosen file. */
+export type TextModuleId = 'text-encrypt' | 'text-decrypt';
+export type FileModuleId = 'file-encrypt' | 'file-decrypt';
+
+/** The two encryption modules: their password is graded and can be generated. */
+export type GradedModuleId = 'text-encrypt' | 'file-encrypt';
+
+/** A sealed container ready to save: its bytes and its name (the chosen file's, then ".hshield"). */
+export interface SealedFile {
+  container: Blob;
+  fileName: string;
+}
+
+/** What each working module takes and what it keeps of its last success. */
+export interface ModuleValues {
+  /** Plaintext in; the armored block out ('' for none). */
+  'text-encrypt': { input: string; result: string };
+  /** Armored block in; the restored plaintext out ('' for none, and for an empty plaintext). */
+  'text-decrypt': { input: string; result: string };
+  'file-encrypt': { input: ChosenFile | null; result: SealedFile | null };
+  'file-decrypt': { input: ChosenFile | null; result: DecryptedFile | null };
+}
+
+export type ModuleInput<M extends WorkingModuleId> = ModuleValues[M]['input'];
+export type ModuleResult<M extends WorkingModuleId> = ModuleValues[M]['result'];
+
+/** The state of one working module; every module has its own, whichever is on screen. */
+export interface ModuleState<M extends WorkingModuleId = WorkingModuleId> {
+  input: ModuleInput<M>;
+  /** As typed; a password of one space is a password. */
+  password: string;
+  showPassword: boolean;
+  /** True from the start of a run until its outcome is stored. */
+  busy: boolean;
+  result: ModuleResult<M>;
+  /** The copy button shows its copied look (text modules only; file modules keep it false). */
+  copied: boolean;
+}
+
+export type ModuleStates = { [M in WorkingModuleId]: ModuleState<M> };
 
 export type SecurityStatus = 'idle' | 'secure' | 'error';
 
@@ -71,7 +112,6 @@ export interface ChooserRef {
 
 /** Every field the workspace owns. */
 export interface WorkspaceState {
-  // shared
   activeTab: ModuleId;
   language: Language;
   securityStatus: SecurityStatus;
@@ -79,114 +119,66 @@ export interface WorkspaceState {
   /** Newest first, at most 50, never empty. */
   logs: LogEntry[];
   notice: Notice | null;
-
-  // text-encrypt
-  plainTextToEncrypt: string;
-  textEncryptPassword: string;
-  showTextEncryptPassword: boolean;
-  /** The armored block of the last successful encryption; empty means no result. */
-  encryptedOutput: string;
-  isEncryptingText: boolean;
-  isCopiedText: boolean;
-
-  // text-decrypt
-  encryptedInputText: string;
-  textDecryptPassword: string;
-  showTextDecryptPassword: boolean;
-  /** The restored plaintext; empty means no result. */
-  decryptedOutput: string;
-  isDecryptingText: boolean;
-  isCopiedDecrypted: boolean;
-
-  // file-encrypt
-  fileToEncrypt: ChosenFile | null;
-  fileEncryptPassword: string;
-  showFileEncryptPassword: boolean;
-  isEncryptingFile: boolean;
-  /** Container bytes of the last successful encryption; null means no result. */
-  encryptedFileBlob: Blob | null;
-  /** The chosen file's name followed by ".hshield"; only meaningful while `encryptedFileBlob` is set. */
-  encryptedFileName: string;
-
-  // file-decrypt
-  fileToDecrypt: ChosenFile | null;
-  fileDecryptPassword: string;
-  showFileDecryptPassword: boolean;
-  isDecryptingFile: boolean;
-  decryptedFileResult: DecryptedFile | null;
+  modules: ModuleStates;
 }
 
 /** Values recomputed from the state on every change. */
 export interface WorkspaceDerived {
   /** The catalogue table of `language`. */
   t: TextCatalogue;
-  textEncryptAssessment: PasswordAssessment;
-  fileEncryptAssessment: PasswordAssessment;
-  /** Whether each module's primary button is enabled (not busy, input present, password not empty). */
+  /** The live grade of each module's password; null for the decryption modules, which have none. */
+  assessments: Record<WorkingModuleId, PasswordAssessment | null>;
+  /** Whether each module's primary button is enabled (the enabling rule, enabling.ts). */
   canSubmit: Record<WorkingModuleId, boolean>;
 }
 
-export type GenerateTarget = 'encrypt-text' | 'encrypt-file';
+/** How a file reached a file module: dropped on its zone, or picked in its chooser. */
+export type FileArrival = 'drop' | 'chooser';
 
 /** Every operation of the workspace. All are safe to call from event handlers at any time. */
 export interface WorkspaceActions {
   setActiveTab(tab: ModuleId): void;
   setLanguage(language: Language): void;
 
-  setPlainTextToEncrypt(text: string): void;
-  setEncryptedInputText(text: string): void;
+  /** Replace a module's input as it is; changes nothing else. */
+  setInput<M extends WorkingModuleId>(module: M, input: ModuleInput<M>): void;
+  /** A file was dropped or chosen: it becomes the input, the last result goes, the log says so. */
+  takeFile(module: FileModuleId, file: ChosenFile, via: FileArrival): void;
+  setPassword(module: WorkingModuleId, password: string): void;
+  toggleShowPassword(module: WorkingModuleId): void;
+  /** Fill and reveal a generated password. */
+  generatePassword(module: GradedModuleId): void;
 
-  setTextEncryptPassword(password: string): void;
-  setTextDecryptPassword(password: string): void;
-  setFileEncryptPassword(password: string): void;
-  setFileDecryptPassword(password: string): void;
-
-  toggleShowTextEncryptPassword(): void;
-  toggleShowTextDecryptPassword(): void;
-  toggleShowFileEncryptPassword(): void;
-  toggleShowFileDecryptPassword(): void;
-
-  setFileToEncrypt(file: ChosenFile | null): void;
-  setFileToDecrypt(file: ChosenFile | null): void;
-  /** Only ever clears the result (panels call it with null when a new file is chosen). */
-  setEncryptedFileBlob(value: null): void;
-  /** Only ever clears the result (panels call it with null when a new file is chosen). */
-  setDecryptedFileResult(value: null): void;
+  /** The module's primary operation; the promise settles when its outcome is stored. */
+  submit(module: WorkingModuleId): Promise<void>;
+  /** Clear the module's input, password and result; set the status idle. */
+  reset(module: WorkingModuleId): void;
 
   addLog(type: LogType, message: string): void;
-  /** Replace the whole log (the activity log's clear action). */
+  /** Replace the whole log. */
   setLogs(logs: LogEntry[]): void;
   /**
-   * The activity log's clear action: `setLogs` with one entry, id "1", timestamp now, `info`,
-   * "Activity log cleared locally." in English or "Registro de actividad limpiado localmente." in Spanish.
+   * The activity log's clear action: one entry, id "1", timestamp now, `info`, the catalogue's
+   * `logCleared` in the current language.
    */
   clearLogs(): void;
   showNotice(message: string, type?: string): void;
 
-  /** `restored` is true for the restored plaintext, false for the armored block. */
-  copyToClipboard(text: string, restored: boolean): void;
+  /** Copy a text module's result and show that module's copied look. */
+  copyToClipboard(text: string, module: TextModuleId): void;
   downloadTextAsFile(text: string): void;
   triggerBlobDownload(blob: Blob, fileName: string): void;
   /** Called with the `.txt` chooser's selection (`input.files`). */
   importCiphertextFile(selection: ArrayLike<ChosenFile> | null | undefined): void;
-  autoGeneratePassword(target: GenerateTarget): void;
-
-  /** Main operations: return a promise that settles when the operation has stored its outcome. */
-  submitTextEncrypt(): Promise<void>;
-  submitTextDecrypt(): Promise<void>;
-  submitFileEncrypt(): Promise<void>;
-  submitFileDecrypt(): Promise<void>;
-
-  resetTextEncrypt(): void;
-  resetTextDecrypt(): void;
-  resetFileEncrypt(): void;
-  resetFileDecrypt(): void;
+  /** Open the hidden `.txt` chooser of the text-decrypt module. */
+  openTextImport(): void;
 }
 
 export interface WorkspaceRefs {
-  fileToEncryptRef: ChooserRef;
-  fileToDecryptRef: ChooserRef;
-  textImportRef: ChooserRef;
+  /** The hidden chooser of each file module. */
+  choosers: Record<FileModuleId, ChooserRef>;
+  /** The hidden `.txt` chooser behind the text-decrypt module's import action. */
+  textImport: ChooserRef;
 }
 
 /** What `useWorkspace(deps)` returns. */

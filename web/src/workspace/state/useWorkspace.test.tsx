@@ -16,15 +16,16 @@ describe('useWorkspace', () => {
     expect(result.current.derived.t.encryptText).toBe('Encrypt Text');
 
     act(() => {
-      actions.setTextEncryptPassword('abc');
-      actions.setTextDecryptPassword('not graded');
+      actions.setPassword('text-encrypt', 'abcd');
+      actions.setPassword('text-decrypt', 'not graded');
       actions.setLanguage('es');
     });
-    expect(result.current.derived.textEncryptAssessment).toEqual({
+    expect(result.current.derived.assessments['text-encrypt']).toEqual({
       score: 3,
-      feedback: 'advice for 3',
+      feedback: 'advice for 4',
     });
-    expect(result.current.derived.fileEncryptAssessment.score).toBe(0);
+    expect(result.current.derived.assessments['file-encrypt']?.score).toBe(0);
+    expect(result.current.derived.assessments['text-decrypt']).toBeNull();
     expect(vi.mocked(fake.assessPassword).mock.calls.map(([p]) => p)).not.toContain('not graded');
     expect(result.current.derived.t.encryptText).toBe('Cifrar Texto');
     expect(result.current.actions).toBe(actions);
@@ -43,25 +44,25 @@ describe('useWorkspace', () => {
     };
 
     act(() => {
-      ws().actions.setPlainTextToEncrypt('Grüße, 🌍\n  indented');
-      ws().actions.setTextEncryptPassword(' ');
+      ws().actions.setInput('text-encrypt', 'Grüße, 🌍\n  indented');
+      ws().actions.setPassword('text-encrypt', ' ');
     });
-    await settle(ws().actions.submitTextEncrypt());
-    const block = ws().state.encryptedOutput;
+    await settle(ws().actions.submit('text-encrypt'));
+    const block = ws().state.modules['text-encrypt'].result;
     expect(ws().state.securityStatus).toBe('secure');
     expect(block.split('\n')).toHaveLength(9);
 
     act(() => {
-      ws().actions.setEncryptedInputText(block);
-      ws().actions.setTextDecryptPassword(' ');
+      ws().actions.setInput('text-decrypt', block);
+      ws().actions.setPassword('text-decrypt', ' ');
     });
-    await settle(ws().actions.submitTextDecrypt());
-    expect(ws().state.decryptedOutput).toBe('Grüße, 🌍\n  indented');
+    await settle(ws().actions.submit('text-decrypt'));
+    expect(ws().state.modules['text-decrypt'].result).toBe('Grüße, 🌍\n  indented');
 
-    act(() => ws().actions.setTextDecryptPassword('  '));
-    await settle(ws().actions.submitTextDecrypt());
+    act(() => ws().actions.setPassword('text-decrypt', '  '));
+    await settle(ws().actions.submit('text-decrypt'));
     expect(ws().state.securityStatus).toBe('error');
-    expect(ws().state.decryptedOutput).toBe('');
+    expect(ws().state.modules['text-decrypt'].result).toBe('');
     expect(ws().state.logs[0].type).toBe('error');
     expect(ws().state.logs[0].message).toMatch(/^Error decrypting text: \S/);
   });

@@ -1,6 +1,7 @@
 import { useMemo, useState, useSyncExternalStore } from 'react';
 import { catalogues } from '../i18n';
-import { canSubmit } from './derive';
+import { assessments } from './derive';
+import { canSubmit } from './enabling';
 import { createWorkspaceStore } from './store';
 import type { Workspace, WorkspaceDeps } from './types';
 
@@ -12,23 +13,13 @@ export function useWorkspace(deps: WorkspaceDeps): Workspace {
   const [store] = useState(() => createWorkspaceStore(deps));
   const state = useSyncExternalStore(store.subscribe, store.getState, store.getState);
   const { engine } = store.deps;
+  const { modules, language } = state;
 
-  const textEncryptAssessment = useMemo(
-    () => engine.assessPassword(state.textEncryptPassword),
-    [engine, state.textEncryptPassword],
-  );
-  const fileEncryptAssessment = useMemo(
-    () => engine.assessPassword(state.fileEncryptPassword),
-    [engine, state.fileEncryptPassword],
-  );
+  // Graded again only when a module changes, not on every change of the screen.
+  const graded = useMemo(() => assessments({ modules }, engine), [engine, modules]);
   const derived = useMemo(
-    () => ({
-      t: catalogues[state.language],
-      textEncryptAssessment,
-      fileEncryptAssessment,
-      canSubmit: canSubmit(state),
-    }),
-    [state, textEncryptAssessment, fileEncryptAssessment],
+    () => ({ t: catalogues[language], assessments: graded, canSubmit: canSubmit({ modules }) }),
+    [language, graded, modules],
   );
 
   return { state, derived, actions: store.actions, refs: store.refs };

@@ -1,6 +1,7 @@
 import { cleanup, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { en, es } from '../i18n';
+import { freshModule } from '../state/modules';
 import { TextEncryptPanel } from './TextEncryptPanel';
 
 afterEach(cleanup);
@@ -8,12 +9,8 @@ afterEach(cleanup);
 function renderPanel(text: string, t = en) {
   render(
     <TextEncryptPanel
-      plainTextToEncrypt={text}
-      setPlainTextToEncrypt={() => {}}
-      encryptedOutput=""
-      isCopiedText={false}
-      copyToClipboard={() => {}}
-      downloadTextAsFile={() => {}}
+      module={{ ...freshModule('text-encrypt'), input: text }}
+      actions={{ setInput: () => {}, copyToClipboard: () => {}, downloadTextAsFile: () => {} }}
       t={t}
     />,
   );

@@ -1,0 +1,168 @@
+// The module table: one descriptor per working module holds everything that sets it apart — its
+// input, its engine call and pause, its texts, its header actions and its result. The store, the
+// enabling rule and the screen read this table; nothing else switches on the module.
+
+import { CONTAINER_EXTENSION } from '../../engine';
+import type { TextKey } from '../i18n';
+import { moduleLog, type ModuleLog } from '../i18n/log';
+import { isBlank } from './blank';
+import { FILE_DECRYPT_PAUSE_MS, FILE_ENCRYPT_PAUSE_MS, TEXT_PAUSE_MS } from './timing';
+import type {
+  ChosenFile,
+  Engine,
+  FileModuleId,
+  GradedModuleId,
+  ModuleInput,
+  ModuleResult,
+  ModuleState,
+  WorkingModuleId,
+} from './types';
+
+/** The icons of the primary button; the screen draws each. */
+export type PrimaryIcon = 'lock' | 'lock-open' | 'shield' | 'file-key';
+
+/** A button of the card header: it opens the `.txt` import or resets the module. */
+export interface HeaderAction {
+  kind: 'import' | 'reset';
+  label: TextKey;
+  look: 'cyan' | 'purple';
+}
+
+export interface ModuleDescriptor<M extends WorkingModuleId = WorkingModuleId> {
+  id: M;
+  /** The input and the result of a fresh or reset module. */
+  emptyInput: ModuleInput<M>;
+  noResult: ModuleResult<M>;
+  /** Whether there is an input to work on: the input half of the enabling rule. */
+  hasInput(input: ModuleInput<M>): boolean;
+  /** The fixed pause between the start of a run and the engine call (timing.ts). */
+  pauseMs: number;
+  /** Whether a run drops the last result at its start; text encryption keeps its block shown. */
+  clearsResultAtStart: boolean;
+  /** The engine call, giving what the module keeps as its result. */
+  run(
+    engine: Engine,
+    input: NonNullable<ModuleInput<M>>,
+    password: string,
+  ): Promise<ModuleResult<M>>;
+  /** The names the log gives the input and the result. */
+  inputName(input: NonNullable<ModuleInput<M>>): string;
+  resultName(result: ModuleResult<M>): string;
+  /** Whether the password is graded live and can be generated. */
+  graded: boolean;
+  log: ModuleLog;
+  title: TextKey;
+  subtitle: TextKey;
+  headerActions: readonly HeaderAction[];
+  /** The primary button: its icon and its idle and busy texts. */
+  primary: { icon: PrimaryIcon; idle: TextKey; busy: TextKey };
+}
+
+const reset = (label: TextKey): HeaderAction => ({ kind: 'reset', label, look: 'purple' });
+
+/** What the two text modules share: a text in, a text out, nothing named in the log. */
+const TEXT_MODULE = {
+  emptyInput: '',
+  noResult: '',
+  hasInput: (text: string) => !isBlank(text),
+  pauseMs: TEXT_PAUSE_MS,
+  inputName: () => '',
+  resultName: () => '',
+} as const;
+
+/** What the two file modules share: a chosen file in, named in the log; null for no result. */
+const FILE_MODULE = {
+  emptyInput: null,
+  noResult: null,
+  hasInput: (file: ChosenFile | null) => file !== null,
+  clearsResultAtStart: true,
+  inputName: (file: ChosenFile) => file.name,
+  resultName: (result: { fileName: string } | null) => result?.fileName ?? '',
+} as const;
+
+export const MODULES: { readonly [M in WorkingModuleId]: ModuleDescriptor<M> } = {
+  'text-encrypt': {
+    ...TEXT_MODULE,
+    id: 'text-encrypt',
+    clearsResultAtStart: false,
+    run: (engine, text, password) => engine.encryptText(text, password),
+    graded: true,
+    log: moduleLog['text-encrypt'],
+    title: 'encryptText',
+    subtitle: 'textEncryptSub',
+    headerActions: [reset('clearAll')],
+    primary: { icon: 'lock', idle: 'encryptContent', busy: 'encryptingContent' },
+  },
+  'text-decrypt': {
+    ...TEXT_MODULE,
+    id: 'text-decrypt',
+    clearsResultAtStart: true,
+    run: (engine, block, password) => engine.decryptText(block, password),
+    graded: false,
+    log: moduleLog['text-decrypt'],
+    title: 'decryptText',
+    subtitle: 'textDecryptSub',
+    headerActions: [{ kind: 'import', label: 'importTxt', look: 'cyan' }, reset('clear')],
+    primary: { icon: 'lock-open', idle: 'decryptContent', busy: 'verifying' },
+  },
+  'file-encrypt': {
+    ...FILE_MODULE,
+    id: 'file-encrypt',
+    pauseMs: FILE_ENCRYPT_PAUSE_MS,
+    run: async (engine, file, password) => ({
+      container: await engine.encryptFile(file, password),
+      fileName: `${file.name}${CONTAINER_EXTENSION}`,
+    }),
+    graded: true,
+    log: moduleLog['file-encrypt'],
+    title: 'encryptFile',
+    subtitle: 'fileEncryptSub',
+    headerActions: [reset('reset')],
+    primary: { icon: 'shield', idle: 'btnEncrypt', busy: 'encrypting' },
+  },
+  'file-decrypt': {
+    ...FILE_MODULE,
+    id: 'file-decrypt',
+    pauseMs: FILE_DECRYPT_PAUSE_MS,
+    run: (engine, container, password) => engine.decryptFile(container, password),
+    graded: false,
+    log: moduleLog['file-decrypt'],
+    title: 'decryptFile',
+    subtitle: 'fileDecryptSub',
+    headerActions: [reset('reset')],
+    primary: { icon: 'file-key', idle: 'btnDecrypt', busy: 'decrypting' },
+  },
+};
+
+/** The working modules in navigation order. */
+export const WORKING_MODULES = Object.keys(MODULES) as WorkingModuleId[];
+
+/** The descriptor of a module, typed for code that serves every module alike. */
+export function descriptorOf(id: WorkingModuleId): ModuleDescriptor {
+  return MODULES[id] as unknown as ModuleDescriptor;
+}
+
+export function isWorkingModule(id: string): id is WorkingModuleId {
+  return Object.hasOwn(MODULES, id);
+}
+
+export function isGraded(id: WorkingModuleId): id is GradedModuleId {
+  return MODULES[id].graded;
+}
+
+export function isFileModule(id: WorkingModuleId): id is FileModuleId {
+  return MODULES[id].emptyInput === null;
+}
+
+/** A module as it starts, and as a reset leaves its input, password and result. */
+export function freshModule<M extends WorkingModuleId>(id: M): ModuleState<M> {
+  const d = MODULES[id];
+  return {
+    input: d.emptyInput,
+    password: '',
+    showPassword: false,
+    busy: false,
+    result: d.noResult,
+    copied: false,
+  };
+}

@@ -1,0 +1,12 @@
+// The workspace's fixed pauses, in milliseconds.
+
+/** Before a text operation calls the engine: the busy look shows even when the answer is instant. */
+export const TEXT_PAUSE_MS = 600;
+/** Before a file is sealed: a little longer than for texts, as the heavier work it announces. */
+export const FILE_ENCRYPT_PAUSE_MS = 800;
+/** Before a container is opened: longer still, for the key derivation its start entry names. */
+export const FILE_DECRYPT_PAUSE_MS = 850;
+/** How long a notice stays; every notice has its own timer, and none is cancelled. */
+export const NOTICE_MS = 4000;
+/** How long a copy button keeps its copied look; every copy has its own timer. */
+export const COPIED_MS = 2000;

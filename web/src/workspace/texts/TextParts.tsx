@@ -1,0 +1,144 @@
+// The parts the plaintext and ciphertext panels share: the input field, the result's title and
+// its small buttons.
+import { Check, CircleCheck, Copy } from 'lucide-react';
+import type { ReactNode } from 'react';
+import type { TextCatalogue, TextKey, TextModuleId, WorkspaceActions } from '../state/types';
+
+const TEXT_FIELD =
+  'w-full flex-1 min-h-[220px] resize-none rounded-xl border border-white/10 bg-slate-950/60 p-4 font-mono leading-relaxed text-slate-100 shadow-inner transition placeholder:text-slate-600 focus:border-cyan-500/50 focus:ring-1 focus:ring-cyan-500/30 focus:outline-none';
+
+const FIELD_LABEL =
+  'mb-2 block font-display text-[10px] font-bold tracking-wide text-cyan-400 uppercase';
+
+export const RESULT_AREA =
+  'rounded-xl border border-cyan-500/30 bg-cyan-950/20 p-4 glow-cyan flex flex-col';
+
+const RESULT_TITLE =
+  'flex items-center gap-2 font-display text-xs font-bold text-cyan-400 glow-text-cyan';
+
+/** Each text module's field: its element id, label, placeholder and text size. */
+const FIELDS: Record<
+  TextModuleId,
+  { id: string; label: TextKey; placeholder: TextKey; textSize: string }
+> = {
+  'text-encrypt': {
+    id: 'plaintext-field',
+    label: 'plaintextLabel',
+    placeholder: 'plaintextPlace',
+    textSize: 'text-sm',
+  },
+  'text-decrypt': {
+    id: 'ciphertext-field',
+    label: 'ciphertextLabel',
+    placeholder: 'ciphertextPlace',
+    textSize: 'text-xs',
+  },
+};
+
+export interface InputFieldProps {
+  module: TextModuleId;
+  value: string;
+  actions: Pick<WorkspaceActions, 'setInput'>;
+  t: TextCatalogue;
+  /** What stands under the field. */
+  children?: ReactNode;
+}
+
+/** A text module's labelled input field; it fills the panel's height. */
+export function InputField({ module, value, actions, t, children }: InputFieldProps) {
+  const field = FIELDS[module];
+  return (
+    <div className="flex flex-1 flex-col">
+      <label htmlFor={field.id} className={FIELD_LABEL}>
+        {t[field.label]}
+      </label>
+      <textarea
+        id={field.id}
+        value={value}
+        onChange={(e) => actions.setInput(module, e.currentTarget.value)}
+        placeholder={t[field.placeholder]}
+        spellCheck={false}
+        className={`${TEXT_FIELD} ${field.textSize}`}
+      />
+      {children}
+    </div>
+  );
+}
+
+/** The check mark and the success title of a result area. */
+export function ResultTitle({ children }: { children: ReactNode }) {
+  return (
+    <h2 className={RESULT_TITLE}>
+      <CircleCheck size={16} aria-hidden="true" />
+      {children}
+    </h2>
+  );
+}
+
+/**
+ * A result as a scrollable region named by its title. The armored block is shown exactly as
+ * stored: its lines never wrap, long ones scroll. The restored plaintext wraps.
+ */
+export function ResultText({
+  kind,
+  label,
+  text,
+}: {
+  kind: 'block' | 'plaintext';
+  label: string;
+  text: string;
+}) {
+  const region = { tabIndex: 0, role: 'region', 'aria-label': label } as const;
+  return kind === 'block' ? (
+    <pre
+      {...region}
+      className="scrollbar-thin max-h-36 overflow-auto rounded-lg border border-white/5 bg-slate-950 p-3 font-mono text-[10px] whitespace-pre text-cyan-300"
+    >
+      {text}
+    </pre>
+  ) : (
+    <div
+      {...region}
+      className="max-h-48 overflow-y-auto rounded-lg border border-white/5 bg-slate-950 p-3 font-sans text-sm break-words whitespace-pre-wrap text-slate-200"
+    >
+      {text}
+    </div>
+  );
+}
+
+/** The small slate buttons of a result area (copy, save). */
+export function SmallButton({ onClick, children }: { onClick: () => void; children: ReactNode }) {
+  return (
+    <button
+      type="button"
+      onClick={onClick}
+      className="flex items-center gap-1 rounded-md border border-white/10 bg-slate-900 px-2.5 py-1 font-display text-xs font-semibold whitespace-nowrap text-slate-300 transition-colors hover:bg-slate-800 hover:text-slate-100"
+    >
+      {children}
+    </button>
+  );
+}
+
+/** The copy button: its label, or the copied look for a while after a copy. */
+export function CopyButton(props: {
+  copied: boolean;
+  label: string;
+  copiedLabel: string;
+  onClick(): void;
+}) {
+  return (
+    <SmallButton onClick={props.onClick}>
+      {props.copied ? (
+        <>
+          <Check size={14} aria-hidden="true" className="text-cyan-400" />
+          {props.copiedLabel}
+        </>
+      ) : (
+        <>
+          <Copy size={14} aria-hidden="true" />
+          {props.label}
+        </>
+      )}
+    </SmallButton>
+  );
+}

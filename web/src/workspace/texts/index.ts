@@ -1,0 +1,2 @@
+export { TextEncryptPanel, type TextEncryptPanelProps } from './TextEncryptPanel';
+export { TextDecryptPanel, type TextDecryptPanelProps } from './TextDecryptPanel';
