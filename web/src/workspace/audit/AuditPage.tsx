@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { CircleCheck, Cpu, FileText, Info, Key, Shield, type LucideIcon } from 'lucide-react';
 import type { TextCatalogue } from '../state/types';
+import { NAMES } from '../i18n/names';
 
 export interface AuditPageProps {
   t: TextCatalogue;
@@ -44,7 +45,7 @@ export function AuditPage({ t }: AuditPageProps) {
           heading={t.specAlgo}
           lead={
             <>
-              <strong>AES-GCM-256</strong> {t.auditAlgoLead}
+              <strong>{NAMES.cipherMode}</strong> {t.auditAlgoLead}
             </>
           }
           note={t.auditAlgoNote}
@@ -54,7 +55,7 @@ export function AuditPage({ t }: AuditPageProps) {
           heading={t.specKdf}
           lead={
             <>
-              <strong>PBKDF2-HMAC-SHA256</strong> {t.auditKdfLead}
+              <strong>{NAMES.kdf}</strong> {t.auditKdfLead}
             </>
           }
           note={t.auditKdfNote}

@@ -1,5 +1,6 @@
 import { CircleCheck } from 'lucide-react';
 import type { TextCatalogue } from '../state/types';
+import { NAMES } from '../i18n/names';
 
 export function CardFooter({ t }: { t: TextCatalogue }) {
   return (
@@ -7,11 +8,11 @@ export function CardFooter({ t }: { t: TextCatalogue }) {
       <div className="flex flex-wrap items-center gap-x-6 gap-y-1">
         <span>
           {t.footerEncryption}
-          <span className="font-bold text-cyan-400">Authenticated AES-256-GCM</span>
+          <span className="font-bold text-cyan-400">{NAMES.authenticatedCipher}</span>
         </span>
         <span className="hidden sm:inline">
           {t.footerKeyProtection}
-          <span className="font-bold text-purple-400">PBKDF2 SHA-256 (100k iter)</span>
+          <span className="font-bold text-purple-400">{NAMES.kdfShort}</span>
         </span>
       </div>
       <div className="flex items-center gap-1.5 text-cyan-400">

@@ -1,5 +1,6 @@
 import { Cpu, File, FileKey, Lock, LockOpen, type LucideIcon } from 'lucide-react';
 import type { ModuleId, TextCatalogue, TextKey } from '../state/types';
+import { NAMES } from '../i18n/names';
 
 export interface ModuleNavProps {
   activeTab: ModuleId;
@@ -77,7 +78,7 @@ function EncryptionStatusBox({ t }: { t: TextCatalogue }) {
         <div className="flex items-center justify-between gap-2">
           <dt className="text-xs font-medium text-slate-400">{t.algorithm}:</dt>
           <dd className="rounded-sm border border-cyan-500/20 bg-cyan-950/40 px-1.5 py-0.5 font-mono text-[10px] font-bold text-cyan-400">
-            AES-256-GCM
+            {NAMES.cipher}
           </dd>
         </div>
         <div className="flex items-center justify-between gap-2">

@@ -1,5 +1,6 @@
 import { Emblem } from '../../theme/Emblem';
 import type { TextCatalogue } from '../state/types';
+import { NAMES } from '../i18n/names';
 
 export function PageFooter({ t }: { t: TextCatalogue }) {
   return (
@@ -8,7 +9,8 @@ export function PageFooter({ t }: { t: TextCatalogue }) {
         <div className="flex items-center gap-2">
           <Emblem size={18} />
           <p>
-            <span className="font-bold">Helion Shield AES-256</span> — Tarnwick Labs
+            <span className="font-bold">{NAMES.product}</span>
+            {` — ${NAMES.maker}`}
           </p>
         </div>
         <p className="flex items-center gap-4 font-mono text-[10px]">
@@ -16,7 +18,7 @@ export function PageFooter({ t }: { t: TextCatalogue }) {
           <span aria-hidden="true" className="text-slate-800">
             |
           </span>
-          <span>W3C SubtleCrypto Standard</span>
+          <span>{NAMES.platformStandard}</span>
         </p>
       </div>
     </footer>

@@ -42,11 +42,8 @@ export function WorkspaceLayout({ workspace }: { workspace: Workspace }) {
             <CardHeader activeTab={activeTab} t={t} actions={actions} />
             <div className="flex flex-1 flex-col md:flex-row">
               <div className="flex min-w-0 flex-1 flex-col overflow-y-auto border-r border-white/5 bg-slate-950/20 p-6">
-                <PanelSwitch
-                  panelKey={activeTab}
-                  centred={activeTab !== 'text-encrypt' && activeTab !== 'text-decrypt'}
-                >
-                  <ModulePanel workspace={workspace} />
+                <PanelSwitch panelKey={activeTab} centred={PANELS[activeTab].centred}>
+                  {PANELS[activeTab].draw(workspace)}
                 </PanelSwitch>
               </div>
               <aside className="flex shrink-0 flex-col bg-slate-950/40 p-6 md:w-80">
@@ -93,28 +90,35 @@ function filePanelProps<M extends FileModuleId>(
   return { module: state.modules[id], chooserRef: refs.choosers[id], actions, t: derived.t };
 }
 
-/** The panel of each module, drawn from its own state. */
-const PANELS: Record<ModuleId, (workspace: Workspace) => ReactNode> = {
-  'text-encrypt': ({ state, derived, actions }) => (
-    <TextEncryptPanel module={state.modules['text-encrypt']} actions={actions} t={derived.t} />
-  ),
-  'text-decrypt': ({ state, derived, actions, refs }) => (
-    <TextDecryptPanel
-      module={state.modules['text-decrypt']}
-      actions={actions}
-      importRef={refs.textImport}
-      t={derived.t}
-    />
-  ),
-  'file-encrypt': (workspace) => (
-    <FileEncryptPanel {...filePanelProps(workspace, 'file-encrypt')} />
-  ),
-  'file-decrypt': (workspace) => (
-    <FileDecryptPanel {...filePanelProps(workspace, 'file-decrypt')} />
-  ),
-  technical: ({ derived }) => <AuditPage t={derived.t} />,
+/**
+ * The panel of each module, drawn from its own state. File panels and the audit page sit in the
+ * vertical middle; text panels fill from the top.
+ */
+const PANELS: Record<ModuleId, { centred: boolean; draw(workspace: Workspace): ReactNode }> = {
+  'text-encrypt': {
+    centred: false,
+    draw: ({ state, derived, actions }) => (
+      <TextEncryptPanel module={state.modules['text-encrypt']} actions={actions} t={derived.t} />
+    ),
+  },
+  'text-decrypt': {
+    centred: false,
+    draw: ({ state, derived, actions, refs }) => (
+      <TextDecryptPanel
+        module={state.modules['text-decrypt']}
+        actions={actions}
+        importRef={refs.textImport}
+        t={derived.t}
+      />
+    ),
+  },
+  'file-encrypt': {
+    centred: true,
+    draw: (workspace) => <FileEncryptPanel {...filePanelProps(workspace, 'file-encrypt')} />,
+  },
+  'file-decrypt': {
+    centred: true,
+    draw: (workspace) => <FileDecryptPanel {...filePanelProps(workspace, 'file-decrypt')} />,
+  },
+  technical: { centred: true, draw: ({ derived }) => <AuditPage t={derived.t} /> },
 };
-
-function ModulePanel({ workspace }: { workspace: Workspace }): ReactNode {
-  return PANELS[workspace.state.activeTab](workspace);
-}

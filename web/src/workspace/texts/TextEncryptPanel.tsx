@@ -1,4 +1,5 @@
 import { Download } from 'lucide-react';
+import { NAMES } from '../i18n/names';
 import type { ModuleState, TextCatalogue, WorkspaceActions } from '../state/types';
 import {
   CopyButton,
@@ -26,7 +27,10 @@ export function TextEncryptPanel({ module, actions, t }: TextEncryptPanelProps) 
           <span>
             {t.characters}: {plaintext.length}
           </span>
-          <span>{t.algorithm}: AES-GCM-256</span>
+          <span>
+            {t.algorithm}
+            {`: ${NAMES.cipherMode}`}
+          </span>
         </div>
       </InputField>
       {block !== '' && (
