@@ -20,7 +20,7 @@
 namespace hshield::cli {
 namespace {
 
-int fail(const std::string& context, const std::string& message) {
+int reportFailure(const std::string& context, const std::string& message) {
   std::cerr << "hshield: " << (context.empty() ? "" : context + ": ") << message << "\n";
   return kExitFailure;
 }
@@ -31,7 +31,8 @@ int usage(const std::string& message) {
 }
 
 int refuseTerminal() {
-  return fail("", "refusing to write binary data to a terminal (redirect stdout, or use -o FILE)");
+  return reportFailure(
+      "", "refusing to write binary data to a terminal (redirect stdout, or use -o FILE)");
 }
 
 bool passwordUsesStdin(const PasswordSource& p) { return p.fd && *p.fd == STDIN_FILENO; }
@@ -39,7 +40,7 @@ bool passwordUsesStdin(const PasswordSource& p) { return p.fd && *p.fd == STDIN_
 int encryptOne(const EncryptOptions& o, const std::string& path, std::string_view password) {
   std::uint64_t size = 0;
   auto in = openInput(path, size);
-  if (!in) return fail("", in.error());
+  if (!in) return reportFailure("", in.error());
 
   const bool toStdout = o.output == kStdio;
   const std::string outPath = o.output.empty() ? path + std::string(kExtension) : o.output;
@@ -58,56 +59,60 @@ int encryptOne(const EncryptOptions& o, const std::string& path, std::string_vie
 
   if (toStdout) {
     FdWriter out(STDOUT_FILENO, "stdout");
-    if (auto r = encryptFileStream(info, reader, out, password); !r) return fail(path, r.error());
+    if (auto r = encryptFileStream(info, reader, out, password); !r)
+      return reportFailure(path, r.error());
     return kExitOk;
   }
-  if (sameFile(in->get(), outPath)) return fail(outPath, "input and output are the same file");
+  if (sameFile(in->get(), outPath))
+    return reportFailure(outPath, "input and output are the same file");
   if (!o.force && exists(outPath)) {
-    return fail(outPath, "already exists (use --force to replace it)");
+    return reportFailure(outPath, "already exists (use --force to replace it)");
   }
   const Split target = splitPath(outPath);
   auto file = AtomicFile::create(target.dir);
-  if (!file) return fail("", file.error());
+  if (!file) return reportFailure("", file.error());
   FdWriter out(file->fd(), outPath, true);
-  if (auto r = encryptFileStream(info, reader, out, password); !r) return fail(path, r.error());
-  if (auto r = file->commit(target.base, o.force); !r) return fail("", r.error());
+  if (auto r = encryptFileStream(info, reader, out, password); !r)
+    return reportFailure(path, r.error());
+  if (auto r = file->commit(target.base, o.force); !r) return reportFailure("", r.error());
   return kExitOk;
 }
 
 int decryptOne(const DecryptOptions& o, const std::string& path, std::string_view password) {
   std::uint64_t size = 0;
   auto in = openInput(path, size);
-  if (!in) return fail("", in.error());
+  if (!in) return reportFailure("", in.error());
   Progress progress(size);
   FdReader reader(in->get(), path, [&](std::size_t n) { progress.advance(n); });
 
   if (o.output == kStdio) {
     HeldOutput held;
     auto info = decryptFileStream(reader, password, held);
-    if (!info) return fail(path, info.error());
-    if (auto r = held.copyTo(STDOUT_FILENO); !r) return fail("", r.error());
+    if (!info) return reportFailure(path, info.error());
+    if (auto r = held.copyTo(STDOUT_FILENO); !r) return reportFailure("", r.error());
     return kExitOk;
   }
 
   const Split chosen =
       o.output.empty() ? Split{o.directory.empty() ? "." : o.directory, ""} : splitPath(o.output);
   if (!chosen.base.empty() && sameFile(in->get(), o.output)) {
-    return fail(o.output, "input and output are the same file");
+    return reportFailure(o.output, "input and output are the same file");
   }
   if (!chosen.base.empty() && !o.force && exists(o.output)) {
-    return fail(o.output, "already exists (use --force to replace it)");
+    return reportFailure(o.output, "already exists (use --force to replace it)");
   }
   auto file = AtomicFile::create(chosen.dir);
-  if (!file) return fail("", file.error());
+  if (!file) return reportFailure("", file.error());
   FdWriter out(file->fd(), chosen.dir, true);
   auto info = decryptFileStream(reader, password, out);
-  if (!info) return fail(path, info.error());  // the unverified file is dropped unnamed
+  if (!info) return reportFailure(path, info.error());  // the unverified file is dropped unnamed
 
   const std::string name =
       chosen.base.empty() ? safeBaseName(info->name, containerStem(path)) : chosen.base;
   const std::string finalPath = chosen.dir + "/" + name;
-  if (sameFile(in->get(), finalPath)) return fail(finalPath, "input and output are the same file");
-  if (auto r = file->commit(name, o.force); !r) return fail("", r.error());
+  if (sameFile(in->get(), finalPath))
+    return reportFailure(finalPath, "input and output are the same file");
+  if (auto r = file->commit(name, o.force); !r) return reportFailure("", r.error());
   if (chosen.base.empty()) std::cerr << "hshield: " << path << " -> " << finalPath << "\n";
   return kExitOk;
 }
@@ -115,18 +120,19 @@ int decryptOne(const DecryptOptions& o, const std::string& path, std::string_vie
 int writeText(const TextOptions& o, std::string_view text) {
   if (o.output == kStdio) {
     if (auto r = FdWriter(STDOUT_FILENO, "stdout").write(asBytes(text)); !r) {
-      return fail("", r.error());
+      return reportFailure("", r.error());
     }
     return kExitOk;
   }
   if (!o.force && exists(o.output)) {
-    return fail(o.output, "already exists (use --force to replace it)");
+    return reportFailure(o.output, "already exists (use --force to replace it)");
   }
   const Split target = splitPath(o.output);
   auto file = AtomicFile::create(target.dir);
-  if (!file) return fail("", file.error());
-  if (auto r = FdWriter(file->fd(), o.output).write(asBytes(text)); !r) return fail("", r.error());
-  if (auto r = file->commit(target.base, o.force); !r) return fail("", r.error());
+  if (!file) return reportFailure("", file.error());
+  if (auto r = FdWriter(file->fd(), o.output).write(asBytes(text)); !r)
+    return reportFailure("", r.error());
+  if (auto r = file->commit(target.base, o.force); !r) return reportFailure("", r.error());
   return kExitOk;
 }
 
@@ -154,7 +160,7 @@ int runEncrypt(const EncryptOptions& o) {
   }
   if (o.output == kStdio && isTerminal(STDOUT_FILENO)) return refuseTerminal();
   auto password = obtainPassword(o.password, true);
-  if (!password) return fail("", password.error());
+  if (!password) return reportFailure("", password.error());
   int status = kExitOk;
   for (const auto& in : o.inputs) {
     if (encryptOne(o, in, asText(*password)) != kExitOk) status = kExitFailure;
@@ -176,7 +182,7 @@ int runDecrypt(const DecryptOptions& o) {
   }
   if (o.output == kStdio && isTerminal(STDOUT_FILENO)) return refuseTerminal();
   auto password = obtainPassword(o.password, false);
-  if (!password) return fail("", password.error());
+  if (!password) return reportFailure("", password.error());
   int status = kExitOk;
   for (const auto& in : o.inputs) {
     if (decryptOne(o, in, asText(*password)) != kExitOk) status = kExitFailure;
@@ -187,28 +193,28 @@ int runDecrypt(const DecryptOptions& o) {
 int runEncryptText(const TextOptions& o) {
   if (int rc = checkTextOptions(o); rc != kExitOk) return rc;
   auto password = obtainPassword(o.password, true);
-  if (!password) return fail("", password.error());
+  if (!password) return reportFailure("", password.error());
   auto plain = readAll(o.input);
-  if (!plain) return fail("", plain.error());
+  if (!plain) return reportFailure("", plain.error());
   auto block = encryptText(asText(*plain), asText(*password));
-  if (!block) return fail("", block.error());
+  if (!block) return reportFailure("", block.error());
   return writeText(o, *block + "\n");
 }
 
 int runDecryptText(const TextOptions& o) {
   if (int rc = checkTextOptions(o); rc != kExitOk) return rc;
   auto password = obtainPassword(o.password, false);
-  if (!password) return fail("", password.error());
+  if (!password) return reportFailure("", password.error());
   auto input = readAll(o.input);
-  if (!input) return fail("", input.error());
+  if (!input) return reportFailure("", input.error());
   auto plain = decryptText(asText(*input), asText(*password));
-  if (!plain) return fail("", plain.error());
+  if (!plain) return reportFailure("", plain.error());
   return writeText(o, *plain);
 }
 
 int runAssess(const PasswordSource& source) {
   auto password = obtainPassword(source, false);
-  if (!password) return fail("", password.error());
+  if (!password) return reportFailure("", password.error());
   const auto grade = assessPassword(asText(*password));
   std::cout << "Score: " << grade.score << "/4\n" << grade.feedback << "\n";
   return kExitOk;
@@ -216,7 +222,7 @@ int runAssess(const PasswordSource& source) {
 
 int runGenerate() {
   auto password = generatePassword();
-  if (!password) return fail("", password.error());
+  if (!password) return reportFailure("", password.error());
   std::cout << *password << "\n";
   return kExitOk;
 }

@@ -90,7 +90,7 @@ bool aesBlocks(const Key& key, const std::uint8_t* in, std::uint8_t* out, std::s
 Result<SecureBytes> softGcm(const Key& key, ByteView iv, ByteView in, bool encrypt, Tag& tag) {
   std::uint8_t zero[16] = {};
   std::uint8_t hBytes[16];
-  if (!aesBlocks(key, zero, hBytes, 16)) return fail(msg::kCryptoFailed);
+  if (!aesBlocks(key, zero, hBytes, 16)) return makeError(msg::kCryptoFailed);
   const Block h = load(hBytes);
   OPENSSL_cleanse(hBytes, sizeof hBytes);
 
@@ -118,7 +118,7 @@ Result<SecureBytes> softGcm(const Key& key, ByteView iv, ByteView in, bool encry
   }
   SecureBytes stream(counters.size());
   if (blocks > 0 && !aesBlocks(key, counters.data(), stream.data(), counters.size())) {
-    return fail(msg::kCryptoFailed);
+    return makeError(msg::kCryptoFailed);
   }
   SecureBytes out(in.size());
   for (std::size_t i = 0; i < in.size(); ++i) out[i] = in[i] ^ stream[i];
@@ -127,7 +127,7 @@ Result<SecureBytes> softGcm(const Key& key, ByteView iv, ByteView in, bool encry
   tagHash.absorb(encrypt ? ByteView(out) : in);
   tagHash.absorbLengths(0, in.size());
   std::uint8_t ej0[16];
-  if (!aesBlocks(key, j0, ej0, 16)) return fail(msg::kCryptoFailed);
+  if (!aesBlocks(key, j0, ej0, 16)) return makeError(msg::kCryptoFailed);
   std::uint8_t s[16];
   store(tagHash.value(), s);
   for (int i = 0; i < 16; ++i) tag[static_cast<std::size_t>(i)] = s[i] ^ ej0[i];
@@ -137,15 +137,15 @@ Result<SecureBytes> softGcm(const Key& key, ByteView iv, ByteView in, bool encry
 }  // namespace
 
 Result<GcmStream> GcmStream::start(const Key& key, ByteView iv, Mode mode) {
-  if (iv.empty() || iv.size() > kMaxStreamIv) return fail(msg::kCryptoFailed);
+  if (iv.empty() || iv.size() > kMaxStreamIv) return makeError(msg::kCryptoFailed);
   ssl::CipherCtx ctx(EVP_CIPHER_CTX_new());
-  if (!ctx) return fail(msg::kCryptoFailed);
+  if (!ctx) return makeError(msg::kCryptoFailed);
   const int enc = mode == Mode::kSeal ? 1 : 0;
   if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr, enc) != 1 ||
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(iv.size()),
                           nullptr) != 1 ||
       EVP_CipherInit_ex(ctx.get(), nullptr, nullptr, key.data(), iv.data(), enc) != 1) {
-    return fail(msg::kCryptoFailed);
+    return makeError(msg::kCryptoFailed);
   }
   return GcmStream(std::move(ctx), mode);
 }
@@ -157,7 +157,7 @@ Result<void> GcmStream::update(ByteView in, std::uint8_t* out) {
     if (EVP_CipherUpdate(ctx_.get(), out + done, &outLen, in.data() + done, static_cast<int>(n)) !=
             1 ||
         static_cast<std::size_t>(outLen) != n) {
-      return fail(msg::kCryptoFailed);
+      return makeError(msg::kCryptoFailed);
     }
     done += n;
   }
@@ -170,7 +170,7 @@ Result<Tag> GcmStream::sealFinish() {
   Tag tag{};
   if (mode_ != Mode::kSeal || EVP_CipherFinal_ex(ctx_.get(), none, &outLen) != 1 ||
       EVP_CIPHER_CTX_ctrl(ctx_.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag.data()) != 1) {
-    return fail(msg::kCryptoFailed);
+    return makeError(msg::kCryptoFailed);
   }
   return tag;
 }
@@ -208,7 +208,7 @@ Result<Bytes> softwareGcmSeal(const Key& key, ByteView iv, ByteView plaintext) {
 }  // namespace detail
 
 Result<SecureBytes> gcmOpen(const Key& key, ByteView iv, ByteView sealed) {
-  if (iv.empty() || sealed.size() < kTagSize) return fail(msg::kCryptoFailed);
+  if (iv.empty() || sealed.size() < kTagSize) return makeError(msg::kCryptoFailed);
   const ByteView body = sealed.first(sealed.size() - kTagSize);
   Tag tag{};
   std::copy(sealed.end() - kTagSize, sealed.end(), tag.begin());
@@ -216,14 +216,15 @@ Result<SecureBytes> gcmOpen(const Key& key, ByteView iv, ByteView sealed) {
     Tag expected{};
     auto plain = softGcm(key, iv, body, false, expected);
     if (!plain) return plain;
-    if (CRYPTO_memcmp(expected.data(), tag.data(), kTagSize) != 0) return fail(msg::kCryptoFailed);
+    if (CRYPTO_memcmp(expected.data(), tag.data(), kTagSize) != 0)
+      return makeError(msg::kCryptoFailed);
     return plain;
   }
   auto stream = GcmStream::start(key, iv, GcmStream::Mode::kOpen);
   if (!stream) return std::move(stream).takeError();
   SecureBytes plain(body.size());
   if (auto r = stream->update(body, plain.data()); !r) return std::move(r).takeError();
-  if (!stream->openFinish(tag)) return fail(msg::kCryptoFailed);  // plain is wiped on release
+  if (!stream->openFinish(tag)) return makeError(msg::kCryptoFailed);  // plain is wiped on release
   return plain;
 }
 

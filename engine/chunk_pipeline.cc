@@ -159,7 +159,7 @@ Result<Tag> openChunks(GcmStream& gcm, Reader& in, Writer& sink) {
     if (!opened) return std::move(opened).takeError();
     if (!more) {
       if (auto r = sink.write(ByteView(cur).first(ready)); !r) return std::move(r).takeError();
-      if (total < kTagSize) return fail(msg::kFileDecryptFailed);  // body shorter than the tag
+      if (total < kTagSize) return makeError(msg::kFileDecryptFailed);  // body shorter than the tag
       Tag tag{};
       std::copy_n(cur.begin() + static_cast<long>(ready), kTagSize, tag.begin());
       return tag;

@@ -13,7 +13,7 @@
 namespace hshield {
 namespace {
 
-Error openFailure() { return fail(msg::kFileDecryptFailed); }
+Error openFailure() { return makeError(msg::kFileDecryptFailed); }
 
 // Takes the decrypted inner record as it arrives: the length, the metadata, then the contents,
 // which go straight to the writer.
@@ -75,13 +75,13 @@ Result<FileInfo> readMetadata(ByteView metadata) {
 }
 
 Result<Header> checkHeader(ByteView firstBytes) {
-  if (firstBytes.size() < kHeaderSize) return fail(msg::kFileTooSmall);
+  if (firstBytes.size() < kHeaderSize) return makeError(msg::kFileTooSmall);
   if (!std::equal(kSignature.begin(), kSignature.end(), firstBytes.begin())) {
-    return fail(msg::kFileBadSignature);
+    return makeError(msg::kFileBadSignature);
   }
   if (firstBytes[kVersionOffset] != kVersion) {
-    return fail(std::string(msg::kFileUnsupportedVersionPrefix) +
-                std::to_string(firstBytes[kVersionOffset]));
+    return makeError(std::string(msg::kFileUnsupportedVersionPrefix) +
+                     std::to_string(firstBytes[kVersionOffset]));
   }
   Header h;
   std::copy_n(firstBytes.begin() + kSaltOffset, h.salt.size(), h.salt.begin());
@@ -91,12 +91,12 @@ Result<Header> checkHeader(ByteView firstBytes) {
 
 Result<void> encryptFileStreamWith(const FileInfo& info, Reader& contents, Writer& out,
                                    std::string_view password, const Header& header) {
-  if (!utf8::isWellFormed(password)) return fail(msg::kPasswordNotUtf8);
+  if (!utf8::isWellFormed(password)) return makeError(msg::kPasswordNotUtf8);
   if (!utf8::isWellFormed(info.name) || !utf8::isWellFormed(info.type)) {
-    return fail(msg::kNameNotUtf8);
+    return makeError(msg::kNameNotUtf8);
   }
   const std::string meta = writeMetadata(info.name, info.type);
-  if (meta.size() > kMaxMetadata) return fail(msg::kNameTooLong);
+  if (meta.size() > kMaxMetadata) return makeError(msg::kNameTooLong);
 
   auto key = deriveKey(password, header.salt);
   if (!key) return std::move(key).takeError();
@@ -134,7 +134,7 @@ Result<void> encryptFileStream(const FileInfo& info, Reader& contents, Writer& o
 }
 
 Result<FileInfo> decryptFileStream(Reader& in, std::string_view password, Writer& contents) {
-  if (!utf8::isWellFormed(password)) return fail(msg::kPasswordNotUtf8);
+  if (!utf8::isWellFormed(password)) return makeError(msg::kPasswordNotUtf8);
   std::array<std::uint8_t, kHeaderSize> head{};
   auto got = readFull(in, head);
   if (!got) return std::move(got).takeError();

@@ -51,7 +51,7 @@ Result<SecureBytes> fromHex(std::string_view text) {
     if (cp >= 0x10000) units.push_back(kOther);
     units.push_back(cp < 0x80 ? static_cast<std::uint8_t>(cp) : kOther);
   }
-  if (units.size() % 2 != 0) return fail(msg::kInvalidHex);
+  if (units.size() % 2 != 0) return makeError(msg::kInvalidHex);
   SecureBytes out(units.size() / 2);
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = pairValue(units[2 * i], units[2 * i + 1]);
   return out;

@@ -14,9 +14,9 @@ Result<Key> deriveKey(std::string_view password, ByteView salt, std::uint32_t it
   iterations = 1;
 #endif
   ssl::Kdf kdf(EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_PBKDF2, nullptr));
-  if (!kdf) return fail(msg::kCryptoFailed);
+  if (!kdf) return makeError(msg::kCryptoFailed);
   ssl::KdfCtx ctx(EVP_KDF_CTX_new(kdf.get()));
-  if (!ctx) return fail(msg::kCryptoFailed);
+  if (!ctx) return makeError(msg::kCryptoFailed);
 
   // OSSL_PARAM wants non-const pointers; OpenSSL copies and never writes through them.
   char digest[] = "SHA256";
@@ -34,7 +34,7 @@ Result<Key> deriveKey(std::string_view password, ByteView salt, std::uint32_t it
   };
   Key key;
   if (EVP_KDF_derive(ctx.get(), key.data(), Key::kSize, params) != 1) {
-    return fail(msg::kCryptoFailed);
+    return makeError(msg::kCryptoFailed);
   }
   return key;
 }

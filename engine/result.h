@@ -12,7 +12,7 @@ struct Error {
   std::string message;
 };
 
-inline Error fail(std::string_view message) { return Error{std::string(message)}; }
+inline Error makeError(std::string_view message) { return Error{std::string(message)}; }
 
 // The outcome of an engine operation: a value or exactly one message.
 template <typename T>

@@ -65,7 +65,7 @@ Result<std::string> decryptWithHex(std::string_view saltHex, std::string_view iv
   auto key = deriveKey(password, *salt);
   if (!key) return std::move(key).takeError();
   auto plain = gcmOpen(*key, *iv, *payload);
-  if (!plain) return fail(failure);
+  if (!plain) return makeError(failure);
   return utf8::decode(*plain);
 }
 
@@ -73,8 +73,8 @@ Result<std::string> decryptWithHex(std::string_view saltHex, std::string_view iv
 
 Result<std::string> encryptTextWith(std::string_view plaintext, std::string_view password,
                                     ByteView salt, ByteView iv) {
-  if (!utf8::isWellFormed(password)) return fail(msg::kPasswordNotUtf8);
-  if (!utf8::isWellFormed(plaintext)) return fail(msg::kTextNotUtf8);
+  if (!utf8::isWellFormed(password)) return makeError(msg::kPasswordNotUtf8);
+  if (!utf8::isWellFormed(plaintext)) return makeError(msg::kTextNotUtf8);
   auto key = deriveKey(password, salt);
   if (!key) return std::move(key).takeError();
   auto sealed = gcmSeal(*key, iv, asBytes(plaintext));
@@ -110,12 +110,12 @@ Result<std::string> encryptText(std::string_view plaintext, std::string_view pas
 
 Result<std::string> decryptTextParts(std::string_view saltHex, std::string_view ivHex,
                                      std::string_view payloadHex, std::string_view password) {
-  if (!utf8::isWellFormed(password)) return fail(msg::kPasswordNotUtf8);
+  if (!utf8::isWellFormed(password)) return makeError(msg::kPasswordNotUtf8);
   return decryptWithHex(saltHex, ivHex, payloadHex, password, msg::kTextDecryptFailed);
 }
 
 Result<std::string> decryptText(std::string_view input, std::string_view password) {
-  if (!utf8::isWellFormed(password)) return fail(msg::kPasswordNotUtf8);
+  if (!utf8::isWellFormed(password)) return makeError(msg::kPasswordNotUtf8);
   std::string decoded;
   if (!utf8::isWellFormed(input)) {
     decoded = utf8::decode(asBytes(input));
@@ -127,21 +127,22 @@ Result<std::string> decryptText(std::string_view input, std::string_view passwor
       text.find(kEndLine) == std::string_view::npos) {
     // The record form never tells why it failed, not even for a wrong password.
     const auto record = json::parse(text);
-    if (!record || record->kind != json::Value::Kind::kObject) return fail(msg::kTextBadSignature);
+    if (!record || record->kind != json::Value::Kind::kObject)
+      return makeError(msg::kTextBadSignature);
     const auto salt = record->stringMember("salt");
     const auto iv = record->stringMember("iv");
     const auto payload = record->stringMember("ciphertext");
     if (!salt || !iv || !payload || salt->empty() || iv->empty() || payload->empty()) {
-      return fail(msg::kTextBadSignature);
+      return makeError(msg::kTextBadSignature);
     }
     auto plain = decryptWithHex(*salt, *iv, *payload, password, msg::kTextBadSignature);
-    if (!plain) return fail(msg::kTextBadSignature);
+    if (!plain) return makeError(msg::kTextBadSignature);
     return plain;
   }
 
   const Parts parts = walkLines(text);
   if (parts.salt.empty() || parts.iv.empty() || parts.payload.empty()) {
-    return fail(msg::kTextMissingMetadata);
+    return makeError(msg::kTextMissingMetadata);
   }
   return decryptWithHex(parts.salt, parts.iv, parts.payload, password, msg::kTextDecryptFailed);
 }

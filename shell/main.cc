@@ -12,7 +12,7 @@ namespace {
 // Every start-up failure ends the process with this status.
 constexpr int kStartupFailure = 101;
 
-int fail(const std::string& line) {
+int reportStartupFailure(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   return kStartupFailure;
 }
@@ -20,13 +20,13 @@ int fail(const std::string& line) {
 }  // namespace
 
 int main() {
-  const auto shell = hs::platform::make_window_shell();
+  const auto shell = hshield::platform::makeWindowShell();
 
-  auto settings = hs::app::build_settings_on_thread();
-  if (const auto* error = std::get_if<std::string>(&settings)) return fail(*error);
+  auto settings = hshield::app::buildSettingsOnThread();
+  if (const auto* error = std::get_if<std::string>(&settings)) return reportStartupFailure(*error);
 
-  if (const auto error = shell->run(std::get<hs::app::AppSettings>(settings))) {
-    return fail("error while running the application: " + *error);
+  if (const auto error = shell->run(std::get<hshield::app::AppSettings>(settings))) {
+    return reportStartupFailure("error while running the application: " + *error);
   }
   return 0;
 }

@@ -4,9 +4,9 @@
 
 #include "app/window_icon.h"
 
-namespace hs::app {
+namespace hshield::app {
 
-std::optional<Version> parse_version(std::string_view text) {
+std::optional<Version> parseVersion(std::string_view text) {
   int parts[3] = {};
   const char* p = text.data();
   const char* const end = text.data() + text.size();
@@ -23,11 +23,11 @@ std::optional<Version> parse_version(std::string_view text) {
   return Version{parts[0], parts[1], parts[2]};
 }
 
-std::variant<AppSettings, std::string> build_app_settings() {
+std::variant<AppSettings, std::string> buildAppSettings() {
   AppSettings settings;
   // Name, version and identifier are the build's own (project() in CMake).
-  settings.product_name = HS_PRODUCT_NAME;
-  const auto version = parse_version(HS_VERSION);
+  settings.productName = HS_PRODUCT_NAME;
+  const auto version = parseVersion(HS_VERSION);
   if (!version) return std::string("the version is not a semantic version");
   settings.version = *version;
   settings.identifier = HS_APP_ID;
@@ -41,22 +41,22 @@ std::variant<AppSettings, std::string> build_app_settings() {
   main.maximized = true;
   settings.windows.push_back(main);
 
-  settings.page_set = page::embedded_page_set();
-  if (!page::find_page_file(settings.page_set, "/" + main.page)) {
+  settings.pageSet = page::embeddedPageSet();
+  if (!page::findPageFile(settings.pageSet, "/" + main.page)) {
     return "the page set holds no " + main.page;
   }
 
-  settings.icon_size = kWindowIconSize;
-  settings.window_icon_rgba = window_icon_rgba();
-  if (settings.window_icon_rgba.size() !=
+  settings.iconSize = kWindowIconSize;
+  settings.windowIconRgba = windowIconRgba();
+  if (settings.windowIconRgba.size() !=
       static_cast<std::size_t>(kWindowIconSize * kWindowIconSize * 4)) {
     return std::string("the window icon is not a 32 x 32 RGBA image");
   }
 
 #ifdef HS_DEV_SERVER
-  settings.dev_page_url = "http://127.0.0.1:3000/";
+  settings.devPageUrl = "http://127.0.0.1:3000/";
 #endif
   return settings;
 }
 
-}  // namespace hs::app
+}  // namespace hshield::app

@@ -9,7 +9,7 @@
 
 #include "page/page_set.h"
 
-namespace hs::app {
+namespace hshield::app {
 
 struct Version {
   int major = 0;
@@ -33,21 +33,21 @@ struct WindowSettings {
 
 // Built once at start, handed to the window shell, never changed afterwards.
 struct AppSettings {
-  std::string product_name;
+  std::string productName;
   Version version;
   std::string identifier;  // reverse-domain, last label "helionshield"
   std::vector<WindowSettings> windows;
-  std::span<const page::PageFile> page_set;
-  std::span<const std::uint8_t> window_icon_rgba;  // icon_size² pixels, 8-bit RGBA
-  int icon_size = 0;
+  std::span<const page::PageFile> pageSet;
+  std::span<const std::uint8_t> windowIconRgba;  // iconSize² pixels, 8-bit RGBA
+  int iconSize = 0;
   // Set only in development builds: the page comes from the Vite dev server instead.
-  std::optional<std::string> dev_page_url;
+  std::optional<std::string> devPageUrl;
 };
 
 // Parses "MAJOR.MINOR.PATCH".
-std::optional<Version> parse_version(std::string_view text);
+std::optional<Version> parseVersion(std::string_view text);
 
 // Builds the compiled-in settings; the error text says what is missing.
-std::variant<AppSettings, std::string> build_app_settings();
+std::variant<AppSettings, std::string> buildAppSettings();
 
-}  // namespace hs::app
+}  // namespace hshield::app

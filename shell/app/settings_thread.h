@@ -5,12 +5,12 @@
 
 #include "app/settings.h"
 
-namespace hs::app {
+namespace hshield::app {
 
 // The settings are built on their own thread with an 8 MiB stack while the caller waits.
 inline constexpr std::size_t kSettingsThreadStack = 8 * 1024 * 1024;
 
-// Runs build_app_settings() on that thread. The error text is the line to print.
-std::variant<AppSettings, std::string> build_settings_on_thread();
+// Runs buildAppSettings() on that thread. The error text is the line to print.
+std::variant<AppSettings, std::string> buildSettingsOnThread();
 
-}  // namespace hs::app
+}  // namespace hshield::app

@@ -5,18 +5,18 @@
 
 #include "downloads/file_name.h"
 
-namespace hs::downloads {
+namespace hshield::downloads {
 namespace {
 
 constexpr std::size_t kMaxAttempts = 10000;
 
 }  // namespace
 
-std::optional<std::filesystem::path> claim_destination(const std::filesystem::path& folder,
-                                                       std::string_view suggested) {
-  const std::string base = safe_base_name(suggested);
+std::optional<std::filesystem::path> claimDestination(const std::filesystem::path& folder,
+                                                      std::string_view suggested) {
+  const std::string base = safeBaseName(suggested);
   for (std::size_t n = 0; n < kMaxAttempts; ++n) {
-    std::filesystem::path candidate = folder / numbered_name(base, n);
+    std::filesystem::path candidate = folder / numberedName(base, n);
     // "x": fail if the file exists (exclusive creation).
     if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
       std::fclose(file);
@@ -27,4 +27,4 @@ std::optional<std::filesystem::path> claim_destination(const std::filesystem::pa
   return std::nullopt;
 }
 
-}  // namespace hs::downloads
+}  // namespace hshield::downloads

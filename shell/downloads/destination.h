@@ -4,13 +4,13 @@
 #include <optional>
 #include <string_view>
 
-namespace hs::downloads {
+namespace hshield::downloads {
 
 // Claims a new, empty file in `folder` for a download the page suggested as `suggested`: its
 // safe base name, or the first free "name (n).ext". The file is created exclusively, so an
 // existing file is never replaced, even by two downloads racing for the same name.
 // Returns nothing when the folder cannot take a new file.
-std::optional<std::filesystem::path> claim_destination(const std::filesystem::path& folder,
-                                                       std::string_view suggested);
+std::optional<std::filesystem::path> claimDestination(const std::filesystem::path& folder,
+                                                      std::string_view suggested);
 
-}  // namespace hs::downloads
+}  // namespace hshield::downloads

@@ -1,19 +1,19 @@
 #include "downloads/file_name.h"
 
-namespace hs::downloads {
+namespace hshield::downloads {
 namespace {
 
 constexpr std::size_t kMaxNameBytes = 255;
 constexpr std::string_view kFallbackName = "download";
 
 // Position of the extension's dot, or npos; a leading dot (".profile") starts no extension.
-std::size_t extension_start(std::string_view name) {
+std::size_t extensionStart(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   return dot == std::string_view::npos || dot == 0 ? std::string_view::npos : dot;
 }
 
 // Cuts `text` to at most `limit` bytes without splitting a UTF-8 sequence.
-std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
+std::string_view utf8Prefix(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return text;
   // A sequence is at most 4 bytes long: step back over at most 3 continuation bytes, so bytes
   // that are not UTF-8 at all are cut at the limit rather than down to nothing.
@@ -24,18 +24,18 @@ std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
   return text.substr(0, end);
 }
 
-std::string fit_length(std::string_view name, std::size_t limit) {
+std::string fitLength(std::string_view name, std::size_t limit) {
   if (name.size() <= limit) return std::string(name);
-  const std::size_t dot = extension_start(name);
+  const std::size_t dot = extensionStart(name);
   const std::string_view ext =
       dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-  if (ext.size() >= limit / 2) return std::string(utf8_prefix(name, limit));
-  return std::string(utf8_prefix(name.substr(0, dot), limit - ext.size())) + std::string(ext);
+  if (ext.size() >= limit / 2) return std::string(utf8Prefix(name, limit));
+  return std::string(utf8Prefix(name.substr(0, dot), limit - ext.size())) + std::string(ext);
 }
 
 }  // namespace
 
-std::string safe_base_name(std::string_view suggested) {
+std::string safeBaseName(std::string_view suggested) {
   const std::size_t cut = suggested.find_last_of("/\\");
   if (cut != std::string_view::npos) suggested.remove_prefix(cut + 1);
 
@@ -49,23 +49,23 @@ std::string safe_base_name(std::string_view suggested) {
   const std::size_t last = name.find_last_not_of(' ');
   name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
 
-  name = fit_length(name, kMaxNameBytes);
+  name = fitLength(name, kMaxNameBytes);
   if (name.empty() || name == "." || name == "..") return std::string(kFallbackName);
   return name;
 }
 
-std::string numbered_name(std::string_view name, std::size_t n) {
+std::string numberedName(std::string_view name, std::size_t n) {
   if (n == 0) return std::string(name);
   const std::string suffix = " (" + std::to_string(n) + ")";
-  std::size_t dot = extension_start(name);
+  std::size_t dot = extensionStart(name);
   if (dot != std::string_view::npos && name.size() - dot + suffix.size() >= kMaxNameBytes / 2) {
     dot = std::string_view::npos;  // an absurdly long extension is treated as part of the stem
   }
   const std::string_view stem = dot == std::string_view::npos ? name : name.substr(0, dot);
   const std::string_view ext =
       dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-  return std::string(utf8_prefix(stem, kMaxNameBytes - suffix.size() - ext.size())) + suffix +
+  return std::string(utf8Prefix(stem, kMaxNameBytes - suffix.size() - ext.size())) + suffix +
          std::string(ext);
 }
 
-}  // namespace hs::downloads
+}  // namespace hshield::downloads

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool is_plain_name(std::string_view name) {
+bool isPlainName(std::string_view name) {
   if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
@@ -24,16 +24,16 @@ bool is_plain_name(std::string_view name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view suggested(reinterpret_cast<const char*>(data), size);
-  const std::string name = hs::downloads::safe_base_name(suggested);
-  if (!is_plain_name(name)) std::abort();
+  const std::string name = hshield::downloads::safeBaseName(suggested);
+  if (!isPlainName(name)) std::abort();
   // A plain name is already reduced.
-  if (is_plain_name(suggested) && suggested.size() <= 255 && suggested.front() != ' ' &&
+  if (isPlainName(suggested) && suggested.size() <= 255 && suggested.front() != ' ' &&
       suggested.back() != ' ' && name != suggested) {
     std::abort();
   }
   for (const std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{10}, std::size_t{999}}) {
-    const std::string numbered = hs::downloads::numbered_name(name, n);
-    if (!is_plain_name(numbered) || numbered == name) std::abort();
+    const std::string numbered = hshield::downloads::numberedName(name, n);
+    if (!isPlainName(numbered) || numbered == name) std::abort();
   }
   return 0;
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string escape_every_byte(std::string_view text) {
+std::string escapeEveryByte(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (const char c : text) {
@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
   }
-  const auto has_entry = [&](std::string_view path) { return set.contains(path); };
+  const auto hasEntry = [&](std::string_view path) { return set.contains(path); };
 
-  const auto got = hs::page::resolve_page_path(request, has_entry);
+  const auto got = hshield::page::resolvePagePath(request, hasEntry);
   if (got && !set.contains(*got)) std::abort();
   if (!got && set.contains("/index.html")) std::abort();
 
@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& entry : set) {
     if (entry == "/") continue;
     const auto again =
-        hs::page::resolve_page_path("/" + escape_every_byte(entry.substr(1)), has_entry);
+        hshield::page::resolvePagePath("/" + escapeEveryByte(entry.substr(1)), hasEntry);
     if (!again || *again != entry) std::abort();
   }
 
-  if (hs::page::percent_decode(request).size() > request.size()) std::abort();
+  if (hshield::page::percentDecode(request).size() > request.size()) std::abort();
   return 0;
 }

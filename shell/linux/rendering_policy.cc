@@ -4,17 +4,16 @@
 #include <string_view>
 #include <system_error>
 
-namespace hs::linux_shell {
+namespace hshield::linux_shell {
 
-bool hardware_gl_available(const std::filesystem::path& dri_folder,
-                           const char* libgl_always_software) {
-  if (libgl_always_software != nullptr) {
+bool hardwareGlAvailable(const std::filesystem::path& driFolder, const char* libglAlwaysSoftware) {
+  if (libglAlwaysSoftware != nullptr) {
     // Read as Mesa reads it.
-    const std::string_view value = libgl_always_software;
+    const std::string_view value = libglAlwaysSoftware;
     if (value == "1" || value == "true" || value == "y" || value == "yes") return false;
   }
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(dri_folder, error)) {
+  for (const auto& entry : std::filesystem::directory_iterator(driFolder, error)) {
     if (entry.path().filename().string().starts_with("renderD")) return true;
   }
   return false;
@@ -24,11 +23,11 @@ bool hardware_gl_available(const std::filesystem::path& dri_folder,
 // too, and the blurred panels make it stall for seconds at start and after resizes. Painting the
 // tiles on the CPU (composited with GL as before) halves those stalls and the time typing takes.
 // A GPU keeps WebKit's own choice, and so does a value the user set.
-void apply_rendering_policy() {
-  if (!hardware_gl_available("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"))) {
+void applyRenderingPolicy() {
+  if (!hardwareGlAvailable("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"))) {
     // Only out of memory fails this, and WebKit's GL painting still works, only slower.
     (void)setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
   }
 }
 
-}  // namespace hs::linux_shell
+}  // namespace hshield::linux_shell

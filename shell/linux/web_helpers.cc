@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-namespace hs::linux_shell {
+namespace hshield::linux_shell {
 
-std::vector<std::string> missing_web_helpers(const std::filesystem::path& folder) {
+std::vector<std::string> missingWebHelpers(const std::filesystem::path& folder) {
   std::vector<std::string> missing;
   for (const char* helper : {"WebKitWebProcess", "WebKitNetworkProcess"}) {
     if (access((folder / helper).c_str(), X_OK) != 0) missing.emplace_back(helper);
@@ -12,4 +12,4 @@ std::vector<std::string> missing_web_helpers(const std::filesystem::path& folder
   return missing;
 }
 
-}  // namespace hs::linux_shell
+}  // namespace hshield::linux_shell

@@ -6,16 +6,16 @@
 #include "linux/webkit_parts.h"
 #include "page/navigation.h"
 
-namespace hs::linux_shell {
+namespace hshield::linux_shell {
 namespace {
 
 struct Guard {
   std::string origin;  // "scheme://host[:port]"
-  bool page_loaded = false;
+  bool pageLoaded = false;
 };
 
-gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
-                       WebKitPolicyDecisionType type, gpointer data) {
+gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                      WebKitPolicyDecisionType type, gpointer data) {
   auto* guard = static_cast<Guard*>(data);
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // WebKit's own handling
 
@@ -25,12 +25,12 @@ gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
       webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
 
   const char* current = webkit_web_view_get_uri(view);
-  const std::optional<std::string_view> shown_page = guard->page_loaded && current != nullptr
-                                                         ? std::optional<std::string_view>(current)
-                                                         : std::nullopt;
+  const std::optional<std::string_view> shownPage = guard->pageLoaded && current != nullptr
+                                                        ? std::optional<std::string_view>(current)
+                                                        : std::nullopt;
   const bool reload =
       webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD;
-  switch (page::navigation_verdict(uri, guard->origin, shown_page, reload)) {
+  switch (page::navigationVerdict(uri, guard->origin, shownPage, reload)) {
     case page::NavigationVerdict::kDownload:
       webkit_policy_decision_download(decision);
       break;
@@ -49,11 +49,11 @@ gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<Guard*>(data)->page_loaded = true;
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<Guard*>(data)->pageLoaded = true;
 }
 
-bool is_text_editing(WebKitContextMenuAction action) {
+bool isTextEditing(WebKitContextMenuAction action) {
   static constexpr std::array kEditing = {
       WEBKIT_CONTEXT_MENU_ACTION_COPY,
       WEBKIT_CONTEXT_MENU_ACTION_CUT,
@@ -74,17 +74,17 @@ bool is_text_editing(WebKitContextMenuAction action) {
 }
 
 // Drops navigation items (back, reload, open link, inspect, ...) and the separators left hanging.
-gboolean filter_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
-                             WebKitHitTestResult*, gpointer) {
+gboolean filterContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                           gpointer) {
   GList* items = g_list_copy(webkit_context_menu_get_items(menu));
-  bool after_separator = true;
+  bool afterSeparator = true;
   for (GList* l = items; l != nullptr; l = l->next) {
     auto* item = static_cast<WebKitContextMenuItem*>(l->data);
     const bool separator = webkit_context_menu_item_is_separator(item);
-    const bool keep = separator ? !after_separator
-                                : is_text_editing(webkit_context_menu_item_get_stock_action(item));
+    const bool keep = separator ? !afterSeparator
+                                : isTextEditing(webkit_context_menu_item_get_stock_action(item));
     if (!keep) webkit_context_menu_remove(menu, item);
-    if (keep) after_separator = separator;
+    if (keep) afterSeparator = separator;
   }
   g_list_free(items);
   if (GList* last = g_list_last(webkit_context_menu_get_items(menu));
@@ -97,13 +97,13 @@ gboolean filter_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
 
 }  // namespace
 
-void guard_navigation(WebKitWebView* view, std::string origin) {
+void guardNavigation(WebKitWebView* view, std::string origin) {
   auto* guard = new Guard{std::move(origin)};
   g_object_set_data_full(G_OBJECT(view), "hs-navigation-guard", guard,
                          [](gpointer data) { delete static_cast<Guard*>(data); });
-  g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), guard);
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), guard);
-  g_signal_connect(view, "context-menu", G_CALLBACK(filter_context_menu), nullptr);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), guard);
+  g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), guard);
+  g_signal_connect(view, "context-menu", G_CALLBACK(filterContextMenu), nullptr);
   // A request for a new window gets none.
   g_signal_connect(
       view, "create",
@@ -111,4 +111,4 @@ void guard_navigation(WebKitWebView* view, std::string origin) {
       nullptr);
 }
 
-}  // namespace hs::linux_shell
+}  // namespace hshield::linux_shell

@@ -9,20 +9,20 @@
 
 #include "page/page_set.h"
 
-namespace hs::linux_shell {
+namespace hshield::linux_shell {
 
 // Answers "helion://app/..." from the page set; the origin is secure and CORS-enabled.
-void register_page_scheme(WebKitWebContext* context, std::span<const page::PageFile> page_set);
+void registerPageScheme(WebKitWebContext* context, std::span<const page::PageFile> pageSet);
 
 // Keeps the view on `origin`: only the first load of the page and same-document moves are
 // allowed; blob:/data: links become downloads; new windows and other addresses are refused.
 // The context menu keeps text-editing actions only.
-void guard_navigation(WebKitWebView* view, std::string origin);
+void guardNavigation(WebKitWebView* view, std::string origin);
 
 // Saves every download into the user's Downloads folder under a safe, unused name.
-void save_downloads_to_user_folder(WebKitWebContext* context);
+void saveDownloadsToUserFolder(WebKitWebContext* context);
 
 // Shows the platform's file chooser, always with an "All files" filter besides the page's own.
-void use_file_chooser_with_all_files(WebKitWebView* view);
+void useFileChooserWithAllFiles(WebKitWebView* view);
 
-}  // namespace hs::linux_shell
+}  // namespace hshield::linux_shell

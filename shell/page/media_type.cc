@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-namespace hs::page {
+namespace hshield::page {
 
-std::string_view media_type_for(std::string_view path) {
+std::string_view mediaTypeFor(std::string_view path) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kTypes{{
       {".html", "text/html"},
       {".css", "text/css"},
@@ -31,4 +31,4 @@ std::string_view media_type_for(std::string_view path) {
   return "application/octet-stream";
 }
 
-}  // namespace hs::page
+}  // namespace hshield::page

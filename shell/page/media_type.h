@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-namespace hs::page {
+namespace hshield::page {
 
 // The media type served for a page-set path, chosen by its extension.
-std::string_view media_type_for(std::string_view path);
+std::string_view mediaTypeFor(std::string_view path);
 
-}  // namespace hs::page
+}  // namespace hshield::page

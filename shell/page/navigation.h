@@ -3,16 +3,16 @@
 #include <optional>
 #include <string_view>
 
-namespace hs::page {
+namespace hshield::page {
 
 enum class NavigationVerdict { kAllow, kDownload, kRefuse };
 
 // What the web view does with a navigation to `target`. The page is loaded once from `origin`
-// ("scheme://host[:port]") and never replaced: after that (`shown_page` set) only moves within
+// ("scheme://host[:port]") and never replaced: after that (`shownPage` set) only moves within
 // the same document are allowed. Links to blob: and data: addresses are how the page saves
 // files, so they become downloads. Everything else (other sites, file: URIs of dropped files,
 // reloads, other pages of the origin) is refused.
-NavigationVerdict navigation_verdict(std::string_view target, std::string_view origin,
-                                     std::optional<std::string_view> shown_page, bool reload);
+NavigationVerdict navigationVerdict(std::string_view target, std::string_view origin,
+                                    std::optional<std::string_view> shownPage, bool reload);
 
-}  // namespace hs::page
+}  // namespace hshield::page

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-namespace hs::page {
+namespace hshield::page {
 
 // The page is served under a scheme of our own; the web view answers it from the page set.
 inline constexpr std::string_view kPageScheme = "helion";
 inline constexpr std::string_view kPageOrigin = "helion://app";
 
-}  // namespace hs::page
+}  // namespace hshield::page

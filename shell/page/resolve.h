@@ -5,15 +5,15 @@
 #include <string>
 #include <string_view>
 
-namespace hs::page {
+namespace hshield::page {
 
 // Decodes %XX escapes; a "%" not followed by two hex digits stays as it is.
-std::string percent_decode(std::string_view text);
+std::string percentDecode(std::string_view text);
 
 // Maps a requested path of the page origin to the key of a page-set entry ("/name"), trying in
 // order: the path itself, the path + ".html", the path + "/index.html", then "/index.html".
 // Returns nothing only when even the document is missing from the set.
-std::optional<std::string> resolve_page_path(
-    std::string_view request_path, const std::function<bool(std::string_view)>& has_entry);
+std::optional<std::string> resolvePagePath(std::string_view requestPath,
+                                           const std::function<bool(std::string_view)>& hasEntry);
 
-}  // namespace hs::page
+}  // namespace hshield::page

@@ -6,7 +6,7 @@
 
 #include "app/settings.h"
 
-namespace hs::platform {
+namespace hshield::platform {
 
 // The seam between the program and the platform's window and web view. Each platform has one
 // backend that implements it (linux/: GTK 3 + WebKit2GTK).
@@ -21,6 +21,6 @@ class WindowShell {
 };
 
 // Defined by the platform's backend.
-std::unique_ptr<WindowShell> make_window_shell();
+std::unique_ptr<WindowShell> makeWindowShell();
 
-}  // namespace hs::platform
+}  // namespace hshield::platform

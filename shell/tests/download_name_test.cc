@@ -8,7 +8,7 @@
 #include "downloads/destination.h"
 #include "downloads/file_name.h"
 
-namespace hs::downloads {
+namespace hshield::downloads {
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,38 +35,38 @@ TEST(SafeBaseName, ReducesSuggestedNames) {
       {"niño €.txt", "niño €.txt"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(safe_base_name(c.suggested), c.expected) << "suggested: " << c.suggested;
+    EXPECT_EQ(safeBaseName(c.suggested), c.expected) << "suggested: " << c.suggested;
   }
 }
 
 TEST(SafeBaseName, CapsLengthKeepingTheExtension) {
-  const std::string long_stem(300, 'x');
-  const std::string name = safe_base_name(long_stem + ".hshield");
+  const std::string longStem(300, 'x');
+  const std::string name = safeBaseName(longStem + ".hshield");
   EXPECT_EQ(name.size(), 255u);
   EXPECT_TRUE(name.ends_with("x.hshield"));
 
   // A multi-byte character is never split.
   std::string euros;
   for (int i = 0; i < 100; ++i) euros += "\xE2\x82\xAC";
-  const std::string cut = safe_base_name(euros);
+  const std::string cut = safeBaseName(euros);
   EXPECT_LE(cut.size(), 255u);
   EXPECT_EQ(cut.size() % 3, 0u);
 
   // Bytes that are not UTF-8 are cut near the limit, never down to an empty, "." or ".." name.
   for (const std::string_view lead : {"", ".", ".."}) {
-    const std::string reduced = safe_base_name(std::string(lead) + std::string(300, '\x80'));
+    const std::string reduced = safeBaseName(std::string(lead) + std::string(300, '\x80'));
     EXPECT_GE(reduced.size(), 252u) << "lead: \"" << lead << '"';
     EXPECT_LE(reduced.size(), 255u);
   }
 }
 
 TEST(NumberedName, PutsTheNumberBeforeTheExtension) {
-  EXPECT_EQ(numbered_name("a.txt", 0), "a.txt");
-  EXPECT_EQ(numbered_name("a.txt", 1), "a (1).txt");
-  EXPECT_EQ(numbered_name("photo.png.hshield", 2), "photo.png (2).hshield");
-  EXPECT_EQ(numbered_name("README", 3), "README (3)");
-  EXPECT_EQ(numbered_name(".profile", 1), ".profile (1)");
-  EXPECT_LE(numbered_name(std::string(250, 'y') + ".txt", 12).size(), 255u);
+  EXPECT_EQ(numberedName("a.txt", 0), "a.txt");
+  EXPECT_EQ(numberedName("a.txt", 1), "a (1).txt");
+  EXPECT_EQ(numberedName("photo.png.hshield", 2), "photo.png (2).hshield");
+  EXPECT_EQ(numberedName("README", 3), "README (3)");
+  EXPECT_EQ(numberedName(".profile", 1), ".profile (1)");
+  EXPECT_LE(numberedName(std::string(250, 'y') + ".txt", 12).size(), 255u);
 }
 
 class ClaimDestination : public testing::Test {
@@ -74,49 +74,49 @@ class ClaimDestination : public testing::Test {
   void SetUp() override {
     std::string templ = (fs::temp_directory_path() / "hs-downloads-XXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    dir = templ;
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { fs::remove_all(dir); }
 
   void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name) << text;
+    std::ofstream(dir / name) << text;
   }
   std::string read(const std::string& name) {
-    std::ifstream in(dir_ / name);
+    std::ifstream in(dir / name);
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  fs::path dir_;
+  fs::path dir;
 };
 
 TEST_F(ClaimDestination, NeverReplacesAnExistingFile) {
   write("note.txt", "first");
   write("note (1).txt", "second");
 
-  const auto third = claim_destination(dir_, "../note.txt");
+  const auto third = claimDestination(dir, "../note.txt");
   ASSERT_TRUE(third.has_value());
-  EXPECT_EQ(*third, dir_ / "note (2).txt");
+  EXPECT_EQ(*third, dir / "note (2).txt");
   EXPECT_EQ(read("note.txt"), "first");
   EXPECT_EQ(read("note (1).txt"), "second");
 
   // The claimed name is taken at once, so the next download gets another one.
-  const auto fourth = claim_destination(dir_, "note.txt");
+  const auto fourth = claimDestination(dir, "note.txt");
   ASSERT_TRUE(fourth.has_value());
-  EXPECT_EQ(*fourth, dir_ / "note (3).txt");
+  EXPECT_EQ(*fourth, dir / "note (3).txt");
 }
 
 TEST_F(ClaimDestination, StaysInsideTheFolder) {
   for (const char* suggested : {"../../escape.txt", "..", "/tmp/x", "sub/dir/"}) {
-    const auto target = claim_destination(dir_, suggested);
+    const auto target = claimDestination(dir, suggested);
     ASSERT_TRUE(target.has_value()) << suggested;
-    EXPECT_EQ(target->parent_path(), dir_) << suggested;
+    EXPECT_EQ(target->parent_path(), dir) << suggested;
     EXPECT_TRUE(fs::is_regular_file(*target)) << suggested;
   }
 }
 
 TEST_F(ClaimDestination, ReportsAFolderThatTakesNoFiles) {
-  EXPECT_FALSE(claim_destination(dir_ / "missing", "a.txt").has_value());
+  EXPECT_FALSE(claimDestination(dir / "missing", "a.txt").has_value());
 }
 
 }  // namespace
-}  // namespace hs::downloads
+}  // namespace hshield::downloads

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hs::page {
+namespace hshield::page {
 namespace {
 
 constexpr std::string_view kOrigin = "helion://app";
@@ -14,7 +14,7 @@ TEST(NavigationVerdict, KeepsThePageInPlace) {
   const std::optional<std::string_view> shown = kPage;
   const struct {
     std::string_view target;
-    std::optional<std::string_view> shown_page;
+    std::optional<std::string_view> shownPage;
     bool reload;
     V expected;
   } cases[] = {
@@ -36,11 +36,11 @@ TEST(NavigationVerdict, KeepsThePageInPlace) {
       {"blob:helion://app/5b1d-42", before, false, V::kDownload},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(navigation_verdict(c.target, kOrigin, c.shown_page, c.reload), c.expected)
-        << c.target << (c.shown_page ? " (page shown)" : " (first load)")
+    EXPECT_EQ(navigationVerdict(c.target, kOrigin, c.shownPage, c.reload), c.expected)
+        << c.target << (c.shownPage ? " (page shown)" : " (first load)")
         << (c.reload ? " reload" : "");
   }
 }
 
 }  // namespace
-}  // namespace hs::page
+}  // namespace hshield::page

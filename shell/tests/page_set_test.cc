@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-namespace hs::page {
+namespace hshield::page {
 namespace {
 
 std::string contents(const PageFile& file) {
   std::vector<std::uint8_t> out(file.size);
-  EXPECT_TRUE(decompress_page_file(file, out)) << file.path;
+  EXPECT_TRUE(decompressPageFile(file, out)) << file.path;
   return {out.begin(), out.end()};
 }
 
 TEST(EmbeddedPageSet, HoldsTheBuiltPage) {
-  const auto set = embedded_page_set();
+  const auto set = embeddedPageSet();
   ASSERT_TRUE(std::is_sorted(set.begin(), set.end(),
                              [](const PageFile& a, const PageFile& b) { return a.path < b.path; }));
-  const PageFile* document = find_page_file(set, "/index.html");
+  const PageFile* document = findPageFile(set, "/index.html");
   ASSERT_NE(document, nullptr);
   const std::string html = contents(*document);
   EXPECT_TRUE(html.starts_with("<!doctype html>")) << html.substr(0, 40);
@@ -30,7 +30,7 @@ TEST(EmbeddedPageSet, HoldsTheBuiltPage) {
   for (std::size_t at = html.find("\"/assets/"); at != std::string::npos;
        at = html.find("\"/assets/", at + 1)) {
     const std::string path = html.substr(at + 1, html.find('"', at + 1) - at - 1);
-    EXPECT_NE(find_page_file(set, path), nullptr) << path;
+    EXPECT_NE(findPageFile(set, path), nullptr) << path;
     ++references;
   }
   EXPECT_GE(references, 2);  // at least the script and the style sheet
@@ -39,20 +39,20 @@ TEST(EmbeddedPageSet, HoldsTheBuiltPage) {
 }
 
 TEST(EmbeddedPageSet, RejectsAWrongSizeOrDamagedData) {
-  const PageFile* document = find_page_file(embedded_page_set(), "/index.html");
+  const PageFile* document = findPageFile(embeddedPageSet(), "/index.html");
   ASSERT_NE(document, nullptr);
-  std::vector<std::uint8_t> short_buffer(document->size - 1);
-  EXPECT_FALSE(decompress_page_file(*document, short_buffer));
+  std::vector<std::uint8_t> shortBuffer(document->size - 1);
+  EXPECT_FALSE(decompressPageFile(*document, shortBuffer));
 
   std::vector<std::uint8_t> damaged(document->compressed,
-                                    document->compressed + document->compressed_size);
+                                    document->compressed + document->compressedSize);
   damaged[damaged.size() / 2] ^= 0x5A;
   damaged.resize(damaged.size() - 1);
   const PageFile broken{document->path, damaged.data(), damaged.size(), document->size};
   std::vector<std::uint8_t> out(document->size);
-  EXPECT_FALSE(decompress_page_file(broken, out));
-  EXPECT_EQ(find_page_file(embedded_page_set(), "/no-such-file"), nullptr);
+  EXPECT_FALSE(decompressPageFile(broken, out));
+  EXPECT_EQ(findPageFile(embeddedPageSet(), "/no-such-file"), nullptr);
 }
 
 }  // namespace
-}  // namespace hs::page
+}  // namespace hshield::page

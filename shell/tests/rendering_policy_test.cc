@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace hs::linux_shell {
+namespace hshield::linux_shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -17,15 +17,15 @@ TEST(HardwareGl, NeedsARenderNodeAndNoSoftwareOverride) {
   const fs::path dri = templ;
   std::ofstream(dri / "card0");
   // A display card alone (no render node) means no GPU that GL can use.
-  EXPECT_FALSE(hardware_gl_available(dri, nullptr));
-  EXPECT_FALSE(hardware_gl_available(dri / "none", nullptr));
+  EXPECT_FALSE(hardwareGlAvailable(dri, nullptr));
+  EXPECT_FALSE(hardwareGlAvailable(dri / "none", nullptr));
   std::ofstream(dri / "renderD128");
-  EXPECT_TRUE(hardware_gl_available(dri, nullptr));
+  EXPECT_TRUE(hardwareGlAvailable(dri, nullptr));
   for (const char* off : {"", "0", "false", "no"})
-    EXPECT_TRUE(hardware_gl_available(dri, off)) << off;
-  for (const char* on : {"1", "true", "yes"}) EXPECT_FALSE(hardware_gl_available(dri, on)) << on;
+    EXPECT_TRUE(hardwareGlAvailable(dri, off)) << off;
+  for (const char* on : {"1", "true", "yes"}) EXPECT_FALSE(hardwareGlAvailable(dri, on)) << on;
   fs::remove_all(dri);
 }
 
 }  // namespace
-}  // namespace hs::linux_shell
+}  // namespace hshield::linux_shell

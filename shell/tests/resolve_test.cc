@@ -7,7 +7,7 @@
 
 #include "page/media_type.h"
 
-namespace hs::page {
+namespace hshield::page {
 namespace {
 
 const std::set<std::string, std::less<>> kSet = {
@@ -15,7 +15,7 @@ const std::set<std::string, std::less<>> kSet = {
     "/about.html", "/guide/index.html",          "/fonts/a b.woff2"};
 
 std::string resolve(std::string_view path) {
-  return resolve_page_path(path, [](std::string_view p) { return kSet.contains(p); })
+  return resolvePagePath(path, [](std::string_view p) { return kSet.contains(p); })
       .value_or("<none>");
 }
 
@@ -48,14 +48,14 @@ TEST(ResolvePagePath, FollowsTheTrialOrder) {
 }
 
 TEST(ResolvePagePath, FailsOnlyWithoutTheDocument) {
-  const auto none = resolve_page_path("/anything", [](std::string_view) { return false; });
+  const auto none = resolvePagePath("/anything", [](std::string_view) { return false; });
   EXPECT_FALSE(none.has_value());
 }
 
 TEST(PercentDecode, DecodesEscapesOnly) {
-  EXPECT_EQ(percent_decode("a%2Fb%41%"), "a/bA%");
-  EXPECT_EQ(percent_decode("%E2%82%AC"), "\xE2\x82\xAC");
-  EXPECT_EQ(percent_decode("%4"), "%4");
+  EXPECT_EQ(percentDecode("a%2Fb%41%"), "a/bA%");
+  EXPECT_EQ(percentDecode("%E2%82%AC"), "\xE2\x82\xAC");
+  EXPECT_EQ(percentDecode("%4"), "%4");
 }
 
 TEST(MediaType, ByExtension) {
@@ -74,8 +74,8 @@ TEST(MediaType, ByExtension) {
       {"/html", "application/octet-stream"},
       {"/archive.bin", "application/octet-stream"},
   };
-  for (const auto& c : cases) EXPECT_EQ(media_type_for(c.path), c.type) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(mediaTypeFor(c.path), c.type) << c.path;
 }
 
 }  // namespace
-}  // namespace hs::page
+}  // namespace hshield::page

@@ -4,14 +4,14 @@
 
 #include "app/settings_thread.h"
 
-namespace hs::app {
+namespace hshield::app {
 namespace {
 
 TEST(AppSettings, AreTheCompiledInRecord) {
-  auto built = build_settings_on_thread();
+  auto built = buildSettingsOnThread();
   ASSERT_TRUE(std::holds_alternative<AppSettings>(built)) << std::get<std::string>(built);
   const AppSettings& s = std::get<AppSettings>(built);
-  EXPECT_EQ(s.product_name, "HelionShield");
+  EXPECT_EQ(s.productName, "HelionShield");
   EXPECT_EQ(s.version.major, 0);
   EXPECT_EQ(s.version.minor, 1);
   EXPECT_EQ(s.version.patch, 0);
@@ -24,20 +24,20 @@ TEST(AppSettings, AreTheCompiledInRecord) {
   EXPECT_EQ(w.width, 1100);
   EXPECT_EQ(w.height, 720);
   EXPECT_TRUE(w.maximized && w.resizable && w.decorations && w.focus && w.scripts);
-  EXPECT_EQ(s.icon_size, 32);
-  EXPECT_EQ(s.window_icon_rgba.size(), 4096u);
-  EXPECT_FALSE(s.dev_page_url.has_value());  // a released build never uses the dev server
+  EXPECT_EQ(s.iconSize, 32);
+  EXPECT_EQ(s.windowIconRgba.size(), 4096u);
+  EXPECT_FALSE(s.devPageUrl.has_value());  // a released build never uses the dev server
 }
 
 TEST(ParseVersion, AcceptsOnlyThreeNumbers) {
-  const auto v = parse_version("12.0.345");
+  const auto v = parseVersion("12.0.345");
   ASSERT_TRUE(v.has_value());
   EXPECT_EQ(v->major, 12);
   EXPECT_EQ(v->patch, 345);
   for (const char* bad : {"", "0.1", "0.1.0.0", "0.1.x", "a.b.c", "0..1", "0.1.0-rc1", "-1.0.0"}) {
-    EXPECT_FALSE(parse_version(bad).has_value()) << bad;
+    EXPECT_FALSE(parseVersion(bad).has_value()) << bad;
   }
 }
 
 }  // namespace
-}  // namespace hs::app
+}  // namespace hshield::app

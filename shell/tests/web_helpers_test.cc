@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace hs::linux_shell {
+namespace hshield::linux_shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,16 +20,16 @@ TEST(MissingWebHelpers, NamesTheProgramsThatCannotRun) {
   fs::permissions(dir / "WebKitWebProcess", fs::perms::owner_all);
 
   // Present but not executable counts as missing.
-  EXPECT_EQ(missing_web_helpers(dir), std::vector<std::string>{"WebKitNetworkProcess"});
+  EXPECT_EQ(missingWebHelpers(dir), std::vector<std::string>{"WebKitNetworkProcess"});
   fs::permissions(dir / "WebKitNetworkProcess", fs::perms::owner_all);
-  EXPECT_TRUE(missing_web_helpers(dir).empty());
-  EXPECT_EQ(missing_web_helpers(dir / "none").size(), 2u);
+  EXPECT_TRUE(missingWebHelpers(dir).empty());
+  EXPECT_EQ(missingWebHelpers(dir / "none").size(), 2u);
   fs::remove_all(dir);
 }
 
 TEST(MissingWebHelpers, NoneOnThisMachine) {
-  EXPECT_TRUE(missing_web_helpers(HS_WEBKIT_HELPER_DIR).empty()) << HS_WEBKIT_HELPER_DIR;
+  EXPECT_TRUE(missingWebHelpers(HS_WEBKIT_HELPER_DIR).empty()) << HS_WEBKIT_HELPER_DIR;
 }
 
 }  // namespace
-}  // namespace hs::linux_shell
+}  // namespace hshield::linux_shell
