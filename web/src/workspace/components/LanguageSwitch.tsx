@@ -16,7 +16,7 @@ export function LanguageSwitch({ language, setLanguage, t }: LanguageSwitchProps
     <div
       role="group"
       aria-label={t.interfaceLanguage}
-      className="fixed top-6 right-6 z-50 flex gap-1 rounded-lg border border-white/10 bg-slate-900/60 p-1 backdrop-blur-sm"
+      className="fixed top-6 right-6 z-50 flex gap-1 rounded-lg border border-white/10 bg-slate-900/60 p-1"
     >
       {LANGUAGES.map(({ id, label }) => {
         const current = id === language;

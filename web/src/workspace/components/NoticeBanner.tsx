@@ -30,7 +30,7 @@ export function NoticeBanner({ notice }: { notice: Notice | null }) {
             animate={{ opacity: 1, y: 0 }}
             exit={{ opacity: 0, y: -20 }}
             transition={{ opacity: FADE, y: SPRING }}
-            className="fixed top-6 left-1/2 z-[9999] flex -translate-x-1/2 items-center gap-2 rounded-xl border border-cyan-500/30 bg-slate-950/90 px-4 py-3 backdrop-blur-md glow-cyan"
+            className="fixed top-6 left-1/2 z-[9999] flex -translate-x-1/2 items-center gap-2 rounded-xl border border-cyan-500/30 bg-slate-950/90 px-4 py-3 glow-cyan"
           >
             <CircleCheck size={16} aria-hidden="true" className="shrink-0 text-cyan-400" />
             <span className="font-display text-xs font-semibold tracking-wide text-cyan-300">

@@ -17,25 +17,26 @@ interface StatusLook {
 const LOOKS: Record<SecurityStatus, StatusLook> = {
   secure: {
     disc: 'bg-cyan-950/40 border-cyan-400 text-cyan-400',
-    halo: 'bg-cyan-500',
+    halo: 'text-cyan-500',
     badge: 'bg-cyan-950/40 text-cyan-400 border-cyan-500/20 glow-text-cyan',
     label: 'statusSecure',
   },
   error: {
     disc: 'bg-rose-950/40 border-rose-400 text-rose-400',
-    halo: 'bg-rose-500',
+    halo: 'text-rose-500',
     badge: 'bg-rose-950/40 text-rose-400 border-rose-500/20',
     label: 'statusError',
   },
   idle: {
     disc: 'bg-slate-900 border-white/10 text-slate-400',
-    halo: 'bg-cyan-500',
+    halo: 'text-cyan-500',
     badge: 'bg-slate-900 text-slate-400 border-white/5',
     label: 'statusIdle',
   },
 };
 
 // Disc and halo colours fade to the new status; the icon, badge and sentence change at once.
+// The halo is a gradient in its text colour (`glow-halo`), not a blurred disc: no filter to run.
 const COLOUR_FADE = 'transition-colors duration-500 ease-[cubic-bezier(0.4,0,0.2,1)]';
 
 export function StatusMonitor({ securityStatus, statusMessage, t }: StatusMonitorProps) {
@@ -57,7 +58,7 @@ export function StatusMonitor({ securityStatus, statusMessage, t }: StatusMonito
           <div className="relative h-12 w-12">
             <div
               aria-hidden="true"
-              className={`absolute -inset-1.5 animate-halo rounded-full blur-md ${look.halo} ${COLOUR_FADE}`}
+              className={`absolute -inset-[42px] animate-halo glow-halo ${look.halo} ${COLOUR_FADE}`}
             />
             <div
               aria-hidden="true"
