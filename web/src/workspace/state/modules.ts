@@ -80,58 +80,58 @@ const FILE_MODULE = {
   resultName: (result: { fileName: string } | null) => result?.fileName ?? '',
 } as const;
 
+/** A descriptor from its parts; its log texts are the module's own in i18n/log.ts. */
+function describe<M extends WorkingModuleId>(
+  id: M,
+  parts: Omit<ModuleDescriptor<M>, 'id' | 'log'>,
+): ModuleDescriptor<M> {
+  return { id, log: moduleLog[id], ...parts };
+}
+
 export const MODULES: { readonly [M in WorkingModuleId]: ModuleDescriptor<M> } = {
-  'text-encrypt': {
+  'text-encrypt': describe('text-encrypt', {
     ...TEXT_MODULE,
-    id: 'text-encrypt',
     clearsResultAtStart: false,
     run: (engine, text, password) => engine.encryptText(text, password),
     graded: true,
-    log: moduleLog['text-encrypt'],
     title: 'encryptText',
     subtitle: 'textEncryptSub',
     headerActions: [reset('clearAll')],
     primary: { icon: 'lock', idle: 'encryptContent', busy: 'encryptingContent' },
-  },
-  'text-decrypt': {
+  }),
+  'text-decrypt': describe('text-decrypt', {
     ...TEXT_MODULE,
-    id: 'text-decrypt',
     clearsResultAtStart: true,
     run: (engine, block, password) => engine.decryptText(block, password),
     graded: false,
-    log: moduleLog['text-decrypt'],
     title: 'decryptText',
     subtitle: 'textDecryptSub',
     headerActions: [{ kind: 'import', label: 'importTxt', look: 'cyan' }, reset('clear')],
     primary: { icon: 'lock-open', idle: 'decryptContent', busy: 'verifying' },
-  },
-  'file-encrypt': {
+  }),
+  'file-encrypt': describe('file-encrypt', {
     ...FILE_MODULE,
-    id: 'file-encrypt',
     pauseMs: FILE_ENCRYPT_PAUSE_MS,
     run: async (engine, file, password) => ({
       container: await engine.encryptFile(file, password),
       fileName: `${file.name}${CONTAINER_EXTENSION}`,
     }),
     graded: true,
-    log: moduleLog['file-encrypt'],
     title: 'encryptFile',
     subtitle: 'fileEncryptSub',
     headerActions: [reset('reset')],
     primary: { icon: 'shield', idle: 'btnEncrypt', busy: 'encrypting' },
-  },
-  'file-decrypt': {
+  }),
+  'file-decrypt': describe('file-decrypt', {
     ...FILE_MODULE,
-    id: 'file-decrypt',
     pauseMs: FILE_DECRYPT_PAUSE_MS,
     run: (engine, container, password) => engine.decryptFile(container, password),
     graded: false,
-    log: moduleLog['file-decrypt'],
     title: 'decryptFile',
     subtitle: 'fileDecryptSub',
     headerActions: [reset('reset')],
     primary: { icon: 'file-key', idle: 'btnDecrypt', busy: 'decrypting' },
-  },
+  }),
 };
 
 /** The working modules in navigation order. */
