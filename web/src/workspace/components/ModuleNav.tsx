@@ -14,7 +14,7 @@ interface ModuleEntry {
   icon: LucideIcon;
 }
 
-export const MODULES: readonly ModuleEntry[] = [
+export const NAV_ENTRIES: readonly ModuleEntry[] = [
   { id: 'text-encrypt', labelKey: 'encryptText', icon: Lock },
   { id: 'text-decrypt', labelKey: 'decryptText', icon: LockOpen },
   { id: 'file-encrypt', labelKey: 'encryptFile', icon: File },
@@ -32,7 +32,7 @@ export function ModuleNav({ activeTab, setActiveTab, t }: ModuleNavProps) {
         {t.secureModules}
       </h2>
       <ul className="scrollbar-none flex gap-1.5 overflow-x-auto lg:flex-col lg:overflow-visible">
-        {MODULES.map(({ id, labelKey, icon: Icon }) => {
+        {NAV_ENTRIES.map(({ id, labelKey, icon: Icon }) => {
           const active = id === activeTab;
           return (
             <li key={id} className="shrink-0">
