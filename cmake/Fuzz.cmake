@@ -5,7 +5,42 @@ find_program(HS_CLANGXX NAMES clang++-14 clang++)
 set(HS_FUZZ_FLAGS -std=c++20 -O1 -g -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
                   -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 
-# hs_add_fuzz_test(TEST name HARNESS file.cc INCLUDE folder [INPUTS sources-or-objects...]
+# hs_add_fuzz_library(OUTPUT variable LIBRARY target INCLUDE folder)
+# Compiles the sources of the library target LIBRARY with clang and the fuzzing flags into one
+# archive and stores its path in OUTPUT, for the INPUTS of hs_add_fuzz_test. The library's own
+# headers (those beside its sources) are dependencies of every object.
+function(hs_add_fuzz_library)
+  cmake_parse_arguments(arg "" "OUTPUT;LIBRARY;INCLUDE" "" ${ARGN})
+  get_target_property(sources ${arg_LIBRARY} SOURCES)
+  get_target_property(source_dir ${arg_LIBRARY} SOURCE_DIR)
+  file(GLOB headers ${source_dir}/*.h)
+  set(object_dir ${CMAKE_CURRENT_BINARY_DIR}/${arg_LIBRARY}_fuzz)
+  set(objects)
+  foreach(source ${sources})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+    cmake_path(GET source STEM stem)
+    set(object ${object_dir}/${stem}.o)
+    add_custom_command(
+      OUTPUT ${object}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${object_dir}
+      COMMAND ${HS_CLANGXX} ${HS_FUZZ_FLAGS} -I${arg_INCLUDE} -fsanitize=fuzzer-no-link -c
+              ${source} -o ${object}
+      DEPENDS ${source} ${headers}
+      VERBATIM)
+    list(APPEND objects ${object})
+  endforeach()
+  set(archive ${object_dir}/lib${arg_LIBRARY}_fuzz.a)
+  add_custom_command(
+    OUTPUT ${archive}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${archive}
+    COMMAND ${CMAKE_AR} qc ${archive} ${objects}
+    COMMAND ${CMAKE_RANLIB} ${archive}
+    DEPENDS ${objects}
+    VERBATIM)
+  set(${arg_OUTPUT} ${archive} PARENT_SCOPE)
+endfunction()
+
+# hs_add_fuzz_test(TEST name HARNESS file.cc INCLUDE folder [INPUTS sources-or-archives...]
 #                  [DEPENDS files...] [LIBS flags...] CORPUS folder)
 # Links the harness with INPUTS into fuzz_<last part of TEST> and registers TEST, which runs it
 # for 10 s over a scratch folder for new inputs (listed first) and the committed seed corpus.
