@@ -1,19 +1,14 @@
 import { Download } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { isWorkingModule, MODULES, type HeaderAction } from '../state/modules';
-import type { ModuleId, TextCatalogue, TextKey, WorkspaceActions } from '../state/types';
+import type { ModuleId, TextCatalogue, WorkspaceActions } from '../state/types';
+import { NAV_ENTRIES } from './ModuleNav';
 
 export interface CardHeaderProps {
   activeTab: ModuleId;
   t: TextCatalogue;
   actions: Pick<WorkspaceActions, 'reset' | 'openTextImport'>;
 }
-
-/** The audit module's heading; the working modules' come from the module table. */
-const AUDIT_TITLES: { title: TextKey; subtitle: TextKey } = {
-  title: 'cryptoAudit',
-  subtitle: 'techSub',
-};
 
 const BUTTON =
   'flex items-center gap-1.5 rounded-lg border px-3 py-1.5 font-display text-xs font-semibold transition-all duration-200';
@@ -40,14 +35,14 @@ function HeaderButton({
 
 export function CardHeader(props: CardHeaderProps) {
   const { activeTab, t } = props;
-  const { title, subtitle } = isWorkingModule(activeTab) ? MODULES[activeTab] : AUDIT_TITLES;
+  const { labelKey, subtitleKey } = NAV_ENTRIES.find((entry) => entry.id === activeTab)!;
   return (
     <header className="flex flex-col gap-4 border-b border-white/5 bg-white/2 p-6 sm:flex-row sm:items-center sm:justify-between">
       <div className="min-w-0">
         <h1 className="font-display text-lg font-bold tracking-wide text-cyan-400 uppercase glow-text-cyan">
-          {t[title]}
+          {t[labelKey]}
         </h1>
-        <p className="mt-1 text-xs text-slate-400">{t[subtitle]}</p>
+        <p className="mt-1 text-xs text-slate-400">{t[subtitleKey]}</p>
       </div>
       <HeaderActions {...props} />
     </header>

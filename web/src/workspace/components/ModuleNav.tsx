@@ -10,16 +10,20 @@ export interface ModuleNavProps {
 
 interface ModuleEntry {
   id: ModuleId;
+  /** The module's name: its navigation button and the card's heading. */
   labelKey: TextKey;
+  /** The line under the card's heading. */
+  subtitleKey: TextKey;
   icon: LucideIcon;
 }
 
+/** The five modules in navigation order. */
 export const NAV_ENTRIES: readonly ModuleEntry[] = [
-  { id: 'text-encrypt', labelKey: 'encryptText', icon: Lock },
-  { id: 'text-decrypt', labelKey: 'decryptText', icon: LockOpen },
-  { id: 'file-encrypt', labelKey: 'encryptFile', icon: File },
-  { id: 'file-decrypt', labelKey: 'decryptFile', icon: FileKey },
-  { id: 'technical', labelKey: 'cryptoAudit', icon: Cpu },
+  { id: 'text-encrypt', labelKey: 'encryptText', subtitleKey: 'textEncryptSub', icon: Lock },
+  { id: 'text-decrypt', labelKey: 'decryptText', subtitleKey: 'textDecryptSub', icon: LockOpen },
+  { id: 'file-encrypt', labelKey: 'encryptFile', subtitleKey: 'fileEncryptSub', icon: File },
+  { id: 'file-decrypt', labelKey: 'decryptFile', subtitleKey: 'fileDecryptSub', icon: FileKey },
+  { id: 'technical', labelKey: 'cryptoAudit', subtitleKey: 'techSub', icon: Cpu },
 ];
 
 export function ModuleNav({ activeTab, setActiveTab, t }: ModuleNavProps) {

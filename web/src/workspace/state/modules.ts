@@ -1,6 +1,7 @@
 // The module table: one descriptor per working module holds everything that sets it apart — its
 // input, its engine call and pause, its texts, its header actions and its result. The store, the
-// enabling rule and the screen read this table; nothing else switches on the module.
+// enabling rule and the screen read this table; nothing else switches on the module. (Each
+// module's name and heading, the audit page's too, stand in the navigation's entries.)
 
 import { CONTAINER_EXTENSION } from '../../engine';
 import type { TextKey } from '../i18n';
@@ -51,8 +52,6 @@ export interface ModuleDescriptor<M extends WorkingModuleId = WorkingModuleId> {
   /** Whether the password is graded live and can be generated. */
   graded: boolean;
   log: ModuleLog;
-  title: TextKey;
-  subtitle: TextKey;
   headerActions: readonly HeaderAction[];
   /** The primary button: its icon and its idle and busy texts. */
   primary: { icon: PrimaryIcon; idle: TextKey; busy: TextKey };
@@ -94,8 +93,6 @@ export const MODULES: { readonly [M in WorkingModuleId]: ModuleDescriptor<M> } =
     clearsResultAtStart: false,
     run: (engine, text, password) => engine.encryptText(text, password),
     graded: true,
-    title: 'encryptText',
-    subtitle: 'textEncryptSub',
     headerActions: [reset('clearAll')],
     primary: { icon: 'lock', idle: 'encryptContent', busy: 'encryptingContent' },
   }),
@@ -104,8 +101,6 @@ export const MODULES: { readonly [M in WorkingModuleId]: ModuleDescriptor<M> } =
     clearsResultAtStart: true,
     run: (engine, block, password) => engine.decryptText(block, password),
     graded: false,
-    title: 'decryptText',
-    subtitle: 'textDecryptSub',
     headerActions: [{ kind: 'import', label: 'importTxt', look: 'cyan' }, reset('clear')],
     primary: { icon: 'lock-open', idle: 'decryptContent', busy: 'verifying' },
   }),
@@ -117,8 +112,6 @@ export const MODULES: { readonly [M in WorkingModuleId]: ModuleDescriptor<M> } =
       fileName: `${file.name}${CONTAINER_EXTENSION}`,
     }),
     graded: true,
-    title: 'encryptFile',
-    subtitle: 'fileEncryptSub',
     headerActions: [reset('reset')],
     primary: { icon: 'shield', idle: 'btnEncrypt', busy: 'encrypting' },
   }),
@@ -127,8 +120,6 @@ export const MODULES: { readonly [M in WorkingModuleId]: ModuleDescriptor<M> } =
     pauseMs: FILE_DECRYPT_PAUSE_MS,
     run: (engine, container, password) => engine.decryptFile(container, password),
     graded: false,
-    title: 'decryptFile',
-    subtitle: 'fileDecryptSub',
     headerActions: [reset('reset')],
     primary: { icon: 'file-key', idle: 'btnDecrypt', busy: 'decrypting' },
   }),
