@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/files.h"
+#include "engine/container.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   EncryptOptions enc;
-  auto* encrypt = app.add_subcommand("encrypt", "Encrypt files, each into FILE.hshield beside it");
+  auto* encrypt = app.add_subcommand(
+      "encrypt", "Encrypt files, each into FILE" + std::string(hshield::kExtension) + " beside it");
   encrypt->add_option("files", enc.inputs, "Files to encrypt (- reads stdin)")->required();
   encrypt->add_option("-o,--output", enc.output, "Write the container here (- for stdout)");
   encrypt->add_option("--type", enc.type, "Media type to store (default: from the extension)");

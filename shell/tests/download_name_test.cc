@@ -7,6 +7,7 @@
 
 #include "downloads/destination.h"
 #include "downloads/file_name.h"
+#include "tests/temp_folder.h"
 
 namespace hshield::downloads {
 namespace {
@@ -71,13 +72,6 @@ TEST(NumberedName, PutsTheNumberBeforeTheExtension) {
 
 class ClaimDestination : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "hs-downloads-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir = templ;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   void write(const std::string& name, const std::string& text) {
     std::ofstream(dir / name) << text;
   }
@@ -86,7 +80,8 @@ class ClaimDestination : public testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  fs::path dir;
+  const fixtures::TempFolder folder{"hs-downloads"};
+  const fs::path& dir = folder.path();
 };
 
 TEST_F(ClaimDestination, NeverReplacesAnExistingFile) {

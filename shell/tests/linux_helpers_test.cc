@@ -1,10 +1,13 @@
-#include "linux/web_helpers.h"
-
+// The GTK-free helpers of the Linux backend.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "linux/rendering_policy.h"
+#include "linux/web_helpers.h"
+#include "tests/temp_folder.h"
 
 namespace hshield::linux_shell {
 namespace {
@@ -12,9 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(MissingWebHelpers, NamesTheProgramsThatCannotRun) {
-  std::string templ = (fs::temp_directory_path() / "hs-webkit-XXXXXX").string();
-  ASSERT_NE(mkdtemp(templ.data()), nullptr);
-  const fs::path dir = templ;
+  const fixtures::TempFolder folder("hs-webkit");
+  const fs::path& dir = folder.path();
   std::ofstream(dir / "WebKitWebProcess") << "#!/bin/sh\n";
   std::ofstream(dir / "WebKitNetworkProcess") << "#!/bin/sh\n";
   fs::permissions(dir / "WebKitWebProcess", fs::perms::owner_all);
@@ -24,11 +26,24 @@ TEST(MissingWebHelpers, NamesTheProgramsThatCannotRun) {
   fs::permissions(dir / "WebKitNetworkProcess", fs::perms::owner_all);
   EXPECT_TRUE(missingWebHelpers(dir).empty());
   EXPECT_EQ(missingWebHelpers(dir / "none").size(), 2u);
-  fs::remove_all(dir);
 }
 
 TEST(MissingWebHelpers, NoneOnThisMachine) {
   EXPECT_TRUE(missingWebHelpers(HS_WEBKIT_HELPER_DIR).empty()) << HS_WEBKIT_HELPER_DIR;
+}
+
+TEST(HardwareGl, NeedsARenderNodeAndNoSoftwareOverride) {
+  const fixtures::TempFolder folder("hs-dri");
+  const fs::path& dri = folder.path();
+  std::ofstream(dri / "card0");
+  // A display card alone (no render node) means no GPU that GL can use.
+  EXPECT_FALSE(hardwareGlAvailable(dri, nullptr));
+  EXPECT_FALSE(hardwareGlAvailable(dri / "none", nullptr));
+  std::ofstream(dri / "renderD128");
+  EXPECT_TRUE(hardwareGlAvailable(dri, nullptr));
+  for (const char* off : {"", "0", "false", "no"})
+    EXPECT_TRUE(hardwareGlAvailable(dri, off)) << off;
+  for (const char* on : {"1", "true", "yes"}) EXPECT_FALSE(hardwareGlAvailable(dri, on)) << on;
 }
 
 }  // namespace
