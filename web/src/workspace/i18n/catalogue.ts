@@ -39,6 +39,8 @@ export interface TextCatalogue {
   copyCipher: string;
   downloadTxt: string;
   copiedLabel: string;
+  /** Under an armored block whose long lines are shown shortened. */
+  blockShortened: string;
   ciphertextLabel: string;
   ciphertextPlace: string;
   decryptSuccess: string;

@@ -36,6 +36,7 @@ export const en: TextCatalogue = {
   copyCipher: 'COPY CIPHERTEXT',
   downloadTxt: 'DOWNLOAD .TXT',
   copiedLabel: 'COPIED!',
+  blockShortened: 'Long lines are shortened on screen; Copy and Download give the whole block.',
   ciphertextLabel: 'Ciphertext to Decrypt',
   ciphertextPlace: 'Paste your secure Base64 encrypted block here...',
   decryptSuccess: 'Text Decryption Successful',

@@ -36,6 +36,8 @@ export const es: TextCatalogue = {
   copyCipher: 'COPIAR CIFRADO',
   downloadTxt: 'DESCARGAR .TXT',
   copiedLabel: '¡COPIADO!',
+  blockShortened:
+    'Las líneas largas se acortan en pantalla; Copiar y Descargar dan el bloque completo.',
   ciphertextLabel: 'Texto cifrado a Descifrar',
   ciphertextPlace: 'Pega el bloque cifrado en Base64 aquí...',
   decryptSuccess: 'Descifrado de Texto Exitoso',

@@ -50,7 +50,12 @@ export function TextEncryptPanel({ module, actions, t }: TextEncryptPanelProps) 
               </SmallButton>
             </div>
           </div>
-          <ResultText kind="block" label={t.encryptSuccess} text={block} />
+          <ResultText
+            kind="block"
+            label={t.encryptSuccess}
+            text={block}
+            shortenedNote={t.blockShortened}
+          />
         </section>
       )}
     </div>

@@ -1,8 +1,9 @@
 // The parts the plaintext and ciphertext panels share: the input field, the result's title and
 // its small buttons.
 import { Check, CircleCheck, Copy } from 'lucide-react';
-import type { ReactNode } from 'react';
+import { useMemo, type ReactNode } from 'react';
 import type { TextCatalogue, TextKey, TextModuleId, WorkspaceActions } from '../state/types';
+import { BLOCK_LINE_SHOWN, shortenLines } from './shortenLines';
 
 const TEXT_FIELD =
   'w-full flex-1 min-h-[220px] resize-none rounded-xl border border-white/10 bg-slate-950/60 p-4 font-mono leading-relaxed text-slate-100 shadow-inner transition placeholder:text-slate-600 focus:border-cyan-500/50 focus:ring-1 focus:ring-cyan-500/30 focus:outline-none';
@@ -76,26 +77,39 @@ export function ResultTitle({ children }: { children: ReactNode }) {
 }
 
 /**
- * A result as a scrollable region named by its title. The armored block is shown exactly as
- * stored: its lines never wrap, long ones scroll. The restored plaintext wraps.
+ * A result as a scrollable region named by its title. The armored block is shown as stored: its
+ * lines never wrap, long ones scroll; a line too long to lay out at once shows its head, with a
+ * note under the block (Copy and Download carry all of it). The restored plaintext wraps.
  */
 export function ResultText({
   kind,
   label,
   text,
+  shortenedNote,
 }: {
   kind: 'block' | 'plaintext';
   label: string;
   text: string;
+  /** Said under a block whose long lines were shortened on screen. */
+  shortenedNote?: string;
 }) {
   const region = { tabIndex: 0, role: 'region', 'aria-label': label } as const;
-  return kind === 'block' ? (
-    <pre
-      {...region}
-      className="scrollbar-thin max-h-36 overflow-auto rounded-lg border border-white/5 bg-slate-950 p-3 font-mono text-[10px] whitespace-pre text-cyan-300"
-    >
-      {text}
-    </pre>
+  const block = useMemo(
+    () => (kind === 'block' ? shortenLines(text, BLOCK_LINE_SHOWN) : null),
+    [kind, text],
+  );
+  return block ? (
+    <>
+      <pre
+        {...region}
+        className="scrollbar-thin max-h-36 overflow-auto rounded-lg border border-white/5 bg-slate-950 p-3 font-mono text-[10px] whitespace-pre text-cyan-300"
+      >
+        {block.shown}
+      </pre>
+      {block.shortened && shortenedNote && (
+        <p className="font-mono text-[10px] text-slate-400">{shortenedNote}</p>
+      )}
+    </>
   ) : (
     <div
       {...region}
