@@ -219,7 +219,11 @@ describe('workspace', () => {
 
   it('speaks Spanish after the switch, leaving the log and the sentence in English', async () => {
     const sentence = (await statusBadge(driver)).sentence;
+    const documentLanguage = () => driver.execute<string>('return document.documentElement.lang;');
+    // The served markup says "es"; the document follows the interface from the start.
+    expect(await documentLanguage()).toBe('en');
     await clickButton(app, 'ES');
+    expect(await documentLanguage()).toBe('es');
     const nav = await driver.execute<string[]>(
       `return [...document.querySelectorAll('nav li button')].map((b) => b.innerText.trim());`,
     );

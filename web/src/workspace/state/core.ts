@@ -4,10 +4,12 @@ import {
   localTimeOfDay,
   readFileBytes,
   saveWithAnchor,
+  setDocumentLanguage,
   writeClipboardText,
 } from './platform';
 import type {
   Engine,
+  Language,
   LogEntry,
   LogType,
   ModuleState,
@@ -30,6 +32,7 @@ export interface Services {
   timeOfDay: () => string;
   random: () => number;
   readBytes: (file: Blob) => Promise<ArrayBuffer>;
+  setDocumentLanguage: (language: Language) => void;
 }
 
 /** The state cell every operation works on: always the current state, never a copy. */
@@ -53,6 +56,7 @@ export function resolveServices(deps: WorkspaceDeps): Services {
     timeOfDay: deps.timeOfDay ?? localTimeOfDay,
     random: deps.random ?? Math.random,
     readBytes: deps.readBytes ?? readFileBytes,
+    setDocumentLanguage: deps.setDocumentLanguage ?? setDocumentLanguage,
   };
 }
 

@@ -37,6 +37,11 @@ export function writeClipboardText(text: string): void {
   }
 }
 
+/** Mark the document with the interface's language, so that screen readers use its rules. */
+export function setDocumentLanguage(language: string): void {
+  document.documentElement.lang = language;
+}
+
 /** The local time of day (hours, minutes, seconds) in the system locale's format. */
 export function localTimeOfDay(): string {
   return new Date().toLocaleTimeString();

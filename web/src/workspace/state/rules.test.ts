@@ -210,6 +210,16 @@ describe('downloads and the notice', () => {
 });
 
 describe('language', () => {
+  it('marks the document with the interface language at start and on every switch', () => {
+    document.documentElement.lang = 'es'; // as the served markup has it
+    const ws = setup();
+    expect(document.documentElement.lang).toBe('en');
+    ws.actions.setLanguage('es');
+    expect(document.documentElement.lang).toBe('es');
+    ws.actions.setLanguage('en');
+    expect(document.documentElement.lang).toBe('en');
+  });
+
   it('switches the catalogue only; entries, sentence and notice keep their wording', async () => {
     const ws = setup({ decryptText: vi.fn(async () => Promise.reject(new Error('bad'))) });
     ws.actions.setInput('text-decrypt', 'block');

@@ -52,7 +52,10 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
 
   const actions: WorkspaceActions = {
     setActiveTab: (activeTab) => update({ activeTab }),
-    setLanguage: (language) => update({ language }),
+    setLanguage: (language) => {
+      update({ language });
+      services.setDocumentLanguage(language);
+    },
 
     setInput: (id, input) => updateModule(id, { input }),
     takeFile: (id, file, via) => {
@@ -139,6 +142,9 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
     },
     openTextImport: () => refs.textImport.current?.click(),
   };
+
+  // The served markup carries a language of its own; the interface's is the one that counts.
+  services.setDocumentLanguage(core.get().language);
 
   return { getState: core.get, subscribe: core.subscribe, actions, refs, deps };
 }

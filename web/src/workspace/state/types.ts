@@ -103,6 +103,8 @@ export interface WorkspaceDeps {
   random?: () => number;
   /** Read a chosen `.txt` file as bytes. Defaults to `Blob.arrayBuffer` (or FileReader). */
   readBytes?: (file: Blob) => Promise<ArrayBuffer>;
+  /** Mark the document with the interface's language. Defaults to `<html lang>`. */
+  setDocumentLanguage?: (language: Language) => void;
 }
 
 /** A handle to a platform file chooser (`<input type="file">`), attached by the component that draws it. */
