@@ -14,6 +14,7 @@
 #include "cli/terminal.h"
 #include "engine/container.h"
 #include "engine/password.h"
+#include "engine/safe_name.h"
 #include "engine/text_block.h"
 #include "engine/utf8.h"
 
@@ -107,8 +108,7 @@ int decryptOne(const DecryptOptions& o, const std::string& path, std::string_vie
   auto info = decryptFileStream(reader, password, out);
   if (!info) return reportFailure(path, info.error());  // the unverified file is dropped unnamed
 
-  const std::string name =
-      chosen.base.empty() ? safeBaseName(info->name, containerStem(path)) : chosen.base;
+  const std::string name = chosen.base.empty() ? safeFileName(info->name) : chosen.base;
   const std::string finalPath = chosen.dir + "/" + name;
   if (sameFile(in->get(), finalPath))
     return reportFailure(finalPath, "input and output are the same file");

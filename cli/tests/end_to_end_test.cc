@@ -142,12 +142,15 @@ TEST_F(Cli, FilesRoundTripBesideTheInputAndIntoAFolder) {
   const struct {
     std::string name;
     std::string data;
+    std::string restored;  // the stored name made safe: '"' is refused on Windows
   } files[] = {
-      {"photo.png", randomish(700000, 1)},
-      {"empty", ""},
+      {"photo.png", randomish(700000, 1), "photo.png"},
+      {"empty", "", "empty"},
       {"Gr\xC3\xBC\xC3\x9F"
        "e \"quoted\".txt",
-       "text\n"},
+       "text\n",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e _quoted_.txt"},
   };
   for (const auto& f : files) writeFile(work() / f.name, f.data);
 
@@ -175,7 +178,7 @@ TEST_F(Cli, FilesRoundTripBesideTheInputAndIntoAFolder) {
 
     Outcome dec = hs({"decrypt", "--password-file", pwFile(), "-C", out().string(), container});
     ASSERT_EQ(dec.status, 0) << dec.err;
-    EXPECT_EQ(readFile(out() / f.name), f.data);
+    EXPECT_EQ(readFile(out() / f.restored), f.data);
   }
 
   // Without -C the file is restored in the current folder.
@@ -353,18 +356,29 @@ TEST_F(Cli, KilledMidwayLeavesNothingAtTheDestination) {
   }
 }
 
-TEST_F(Cli, StoredNamesNeverLeaveTheChosenFolder) {
-  auto c = encryptFile({"../../escape.txt", "text/plain"}, asBytes("x"), kPassword);
-  ASSERT_TRUE(c.ok());
-  writeFile(work() / "evil.hshield", asText(*c));
-  auto dots = encryptFile({"..", ""}, asBytes("y"), kPassword);
-  writeFile(work() / "dots.bin.hshield", asText(*dots));
-
-  ASSERT_EQ(hs({"decrypt", "--password-file", pwFile(), "-C", out().string(), "evil.hshield",
-                "dots.bin.hshield"})
-                .status,
-            0);
-  EXPECT_EQ(listing(out()), (std::vector<std::string>{"dots.bin", "escape.txt"}));
+TEST_F(Cli, StoredNamesNeverPlantAFile) {
+  // Each stored name comes back reduced by the file-name rule (its cases: safe-names.json).
+  const struct {
+    const char* stored;
+    const char* restored;
+  } cases[] = {
+      {"../../escape.txt", "escape.txt"},  {".gitconfig", "_gitconfig"}, {"-rf", "_rf"},
+      {"gnp\xE2\x80\xAE.exe", "gnp_.exe"}, {"nul.txt", "_nul.txt"},      {"..", "decrypted-file"},
+  };
+  std::vector<std::string> args{"decrypt", "--password-file", pwFile(), "-C", out().string()};
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    auto c = encryptFile({cases[i].stored, "text/plain"}, asBytes(cases[i].restored), kPassword);
+    ASSERT_TRUE(c.ok());
+    const std::string container = std::to_string(i) + ".hshield";
+    writeFile(work() / container, asText(*c));
+    args.push_back(container);
+    expected.push_back(cases[i].restored);
+  }
+  ASSERT_EQ(hs(args).status, 0);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listing(out()), expected);
+  for (const auto& c : cases) EXPECT_EQ(readFile(out() / c.restored), c.restored);
   EXPECT_FALSE(fs::exists(root_ / "escape.txt"));
 }
 
