@@ -38,7 +38,13 @@ inline constexpr std::size_t kHeaderSize = kIvOffset + kIvSize;
 static_assert(kHeaderSize == 41);
 // The big-endian length of the metadata at the start of the inner record.
 inline constexpr std::size_t kMetadataLengthSize = 4;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// Fuzzing builds only: small chunks put the chunk boundaries, the tag split across two chunks
+// and the second thread within reach of small inputs.
+inline constexpr std::size_t kChunkSize = 64;
+#else
 inline constexpr std::size_t kChunkSize = 1024 * 1024;
+#endif
 // No name and type come near this; it only bounds what a crafted container can make us hold.
 inline constexpr std::size_t kMaxMetadata = 1024 * 1024;
 inline constexpr std::string_view kDefaultType = "application/octet-stream";
