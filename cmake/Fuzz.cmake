@@ -1,6 +1,22 @@
 # libFuzzer targets, built with clang whatever compiler builds the rest, and run for a short
-# bounded time by the tests. HS_CLANGXX is empty when clang is missing: callers then skip fuzzing.
-find_program(HS_CLANGXX NAMES clang++-14 clang++)
+# bounded time by the tests. The tests never go without them: with testing on, a missing clang
+# or libFuzzer runtime stops the configuration (scripts/deps.sh installs both).
+if(BUILD_TESTING)
+  find_program(HS_CLANGXX NAMES clang++-14 clang++ REQUIRED)
+  if(NOT HS_CLANGXX_LINKS_FUZZER STREQUAL HS_CLANGXX)
+    set(probe ${CMAKE_BINARY_DIR}/CMakeFiles/fuzz_probe)
+    file(WRITE ${probe}.cc "#include <fuzzer/FuzzedDataProvider.h>\n"
+                           "extern \"C\" int LLVMFuzzerTestOneInput(const std::uint8_t*, "
+                           "std::size_t) { return 0; }\n")
+    execute_process(COMMAND ${HS_CLANGXX} -fsanitize=fuzzer,address,undefined ${probe}.cc -o
+                            ${probe} RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE error)
+    if(failed)
+      message(FATAL_ERROR "${HS_CLANGXX} cannot link a libFuzzer program "
+                          "(Debian: libclang-rt-14-dev):\n${error}")
+    endif()
+    set(HS_CLANGXX_LINKS_FUZZER ${HS_CLANGXX} CACHE INTERNAL "The clang++ that links libFuzzer")
+  endif()
+endif()
 
 set(HS_FUZZ_FLAGS -std=c++20 -O1 -g -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
                   -fsanitize=address,undefined -fno-sanitize-recover=undefined)
