@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "downloads/file_name.h"
+#include "engine/safe_name.h"
 
 namespace hshield::downloads {
 namespace {
@@ -14,7 +15,7 @@ constexpr std::size_t kMaxAttempts = 10000;
 
 std::optional<std::filesystem::path> claimDestination(const std::filesystem::path& folder,
                                                       std::string_view suggested) {
-  const std::string base = safeBaseName(suggested);
+  const std::string base = safeFileName(suggested);
   for (std::size_t n = 0; n < kMaxAttempts; ++n) {
     std::filesystem::path candidate = folder / numberedName(base, n);
     // "x": fail if the file exists (exclusive creation).

@@ -1,10 +1,11 @@
 #include "downloads/file_name.h"
 
+#include "engine/safe_name.h"
+
 namespace hshield::downloads {
 namespace {
 
-constexpr std::size_t kMaxNameBytes = 255;
-constexpr std::string_view kFallbackName = "download";
+constexpr std::size_t kMaxNameBytes = kMaxFileNameBytes;
 
 // Position of the extension's dot, or npos; a leading dot (".profile") starts no extension.
 std::size_t extensionStart(std::string_view name) {
@@ -24,35 +25,7 @@ std::string_view utf8Prefix(std::string_view text, std::size_t limit) {
   return text.substr(0, end);
 }
 
-std::string fitLength(std::string_view name, std::size_t limit) {
-  if (name.size() <= limit) return std::string(name);
-  const std::size_t dot = extensionStart(name);
-  const std::string_view ext =
-      dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-  if (ext.size() >= limit / 2) return std::string(utf8Prefix(name, limit));
-  return std::string(utf8Prefix(name.substr(0, dot), limit - ext.size())) + std::string(ext);
-}
-
 }  // namespace
-
-std::string safeBaseName(std::string_view suggested) {
-  const std::size_t cut = suggested.find_last_of("/\\");
-  if (cut != std::string_view::npos) suggested.remove_prefix(cut + 1);
-
-  std::string name;
-  for (const char c : suggested) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) name.push_back(c);
-  }
-  // Surrounding blanks make names that are hard to see and to type.
-  const std::size_t first = name.find_first_not_of(' ');
-  const std::size_t last = name.find_last_not_of(' ');
-  name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
-
-  name = fitLength(name, kMaxNameBytes);
-  if (name.empty() || name == "." || name == "..") return std::string(kFallbackName);
-  return name;
-}
 
 std::string numberedName(std::string_view name, std::size_t n) {
   if (n == 0) return std::string(name);

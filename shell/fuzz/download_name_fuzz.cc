@@ -8,11 +8,14 @@
 #include <string_view>
 
 #include "downloads/file_name.h"
+#include "engine/safe_name.h"
+#include "engine/utf8.h"
 
 namespace {
 
 bool isPlainName(std::string_view name) {
   if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
+  if (!hshield::utf8::isWellFormed(name)) return false;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) return false;
@@ -24,13 +27,11 @@ bool isPlainName(std::string_view name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view suggested(reinterpret_cast<const char*>(data), size);
-  const std::string name = hshield::downloads::safeBaseName(suggested);
-  if (!isPlainName(name)) std::abort();
-  // A plain name is already reduced.
-  if (isPlainName(suggested) && suggested.size() <= 255 && suggested.front() != ' ' &&
-      suggested.back() != ' ' && name != suggested) {
-    std::abort();
-  }
+  const std::string name = hshield::safeFileName(suggested);
+  if (!isPlainName(name) || name.front() == '.' || name.front() == '-') std::abort();
+  // A reduced name is reduced already (unless it was cut to the length limit, where the cut may
+  // end in a space or a dot).
+  if (name.size() < 252 && hshield::safeFileName(name) != name) std::abort();
   for (const std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{10}, std::size_t{999}}) {
     const std::string numbered = hshield::downloads::numberedName(name, n);
     if (!isPlainName(numbered) || numbered == name) std::abort();

@@ -7,6 +7,7 @@
 
 #include "downloads/destination.h"
 #include "downloads/file_name.h"
+#include "engine/safe_name.h"
 #include "tests/temp_folder.h"
 
 namespace hshield::downloads {
@@ -14,51 +15,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SafeBaseName, ReducesSuggestedNames) {
+// The name rule itself is checked against its golden table in the engine's tests; these are the
+// suggestions a download gets that the table does not hold.
+TEST(SafeFileName, ReducesSuggestedNames) {
   const struct {
     std::string_view suggested;
     std::string_view expected;
   } cases[] = {
       {"report.pdf.hshield", "report.pdf.hshield"},
-      {"../../etc/passwd", "passwd"},
       {"..\\..\\Windows\\win.ini", "win.ini"},
       {"/abs/path/name.txt", "name.txt"},
-      {"folder/", "download"},
-      {"", "download"},
-      {".", "download"},
-      {"..", "download"},
-      {"a/..", "download"},
-      {"   ", "download"},
-      {"bad\nname\t\x7f.txt", "badname.txt"},
-      {"\x01\x02", "download"},
-      {" spaced name.txt ", "spaced name.txt"},
-      {".profile", ".profile"},
-      {"niño €.txt", "niño €.txt"},
+      {"bad\nname\t\x7f.txt", "bad_name__.txt"},
+      {"\x01\x02", "decrypted-file"},
+      {" spaced name.txt ", " spaced name.txt"},
+      {".profile", "_profile"},
+      {"ni\xC3\xB1o \xE2\x82\xAC.txt", "ni\xC3\xB1o \xE2\x82\xAC.txt"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(safeBaseName(c.suggested), c.expected) << "suggested: " << c.suggested;
+    EXPECT_EQ(safeFileName(c.suggested), c.expected) << "suggested: " << c.suggested;
   }
 }
 
-TEST(SafeBaseName, CapsLengthKeepingTheExtension) {
+TEST(SafeFileName, CapsLengthKeepingTheExtension) {
   const std::string longStem(300, 'x');
-  const std::string name = safeBaseName(longStem + ".hshield");
+  const std::string name = safeFileName(longStem + ".hshield");
   EXPECT_EQ(name.size(), 255u);
   EXPECT_TRUE(name.ends_with("x.hshield"));
 
   // A multi-byte character is never split.
   std::string euros;
   for (int i = 0; i < 100; ++i) euros += "\xE2\x82\xAC";
-  const std::string cut = safeBaseName(euros);
+  const std::string cut = safeFileName(euros);
   EXPECT_LE(cut.size(), 255u);
   EXPECT_EQ(cut.size() % 3, 0u);
 
-  // Bytes that are not UTF-8 are cut near the limit, never down to an empty, "." or ".." name.
-  for (const std::string_view lead : {"", ".", ".."}) {
-    const std::string reduced = safeBaseName(std::string(lead) + std::string(300, '\x80'));
-    EXPECT_GE(reduced.size(), 252u) << "lead: \"" << lead << '"';
-    EXPECT_LE(reduced.size(), 255u);
-  }
+  // Bytes that are not UTF-8 become one "_" each and are cut like the rest; with nothing else
+  // in the name, it is the fallback.
+  EXPECT_EQ(safeFileName(std::string(300, '\x80')), "decrypted-file");
+  EXPECT_EQ(safeFileName("." + std::string(300, '\x80')), std::string(255, '_'));
+  EXPECT_EQ(safeFileName(".." + std::string(300, '\x80')), "_." + std::string(253, '_'));
 }
 
 TEST(NumberedName, PutsTheNumberBeforeTheExtension) {
