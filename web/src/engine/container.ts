@@ -10,7 +10,7 @@
 // the file's bytes. The file is read straight into the record and handed back as a view of the
 // decrypted record, so that no step of ours holds a second copy of it.
 import { deriveKey, drawSaltAndIv, IV_LENGTH, open, SALT_LENGTH, seal } from './cipher.ts';
-import { fail, MESSAGES, unsupportedVersionMessage } from './messages.ts';
+import { fail, MESSAGES, unreadableFile, unsupportedVersionMessage } from './messages.ts';
 import { encodeMetadata, readMetadata } from './metadata.ts';
 import type { ChosenFile, DecryptedFile } from './types.ts';
 
@@ -57,7 +57,9 @@ const READ_SLICE = 4 << 20;
 
 /**
  * Reads a whole Blob into a new buffer, leaving `offset` bytes free in front of it, so that the
- * contents are held once, in the buffer that needs them.
+ * contents are held once, in the buffer that needs them. A Blob that yields fewer bytes than its
+ * size (a file cut short on disk after it was chosen) fails as unreadable: a part of it must
+ * never be sealed or opened as the whole.
  */
 async function readInto(blob: Blob, offset: number): Promise<Uint8Array<ArrayBuffer>> {
   const size = blob.size;
@@ -67,11 +69,11 @@ async function readInto(blob: Blob, offset: number): Promise<Uint8Array<ArrayBuf
     const piece = new Uint8Array(
       await blob.slice(at, Math.min(size, at + READ_SLICE)).arrayBuffer(),
     );
-    if (piece.length === 0) break; // the platform gave less than it announced
+    if (piece.length === 0) throw unreadableFile();
     buffer.set(piece, offset + at);
     at += piece.length;
   }
-  return at === size ? buffer : buffer.slice(0, offset + at);
+  return buffer;
 }
 
 export async function decryptFile(container: Blob, password: string): Promise<DecryptedFile> {

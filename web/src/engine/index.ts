@@ -6,4 +6,5 @@ export { decryptText, decryptTextParts, encryptText } from './textBlock.ts';
 export { CONTAINER_EXTENSION, decryptFile, encryptFile } from './container.ts';
 export { assessPassword, generatePassword } from './password.ts';
 export { isWhiteSpace } from './whitespace.ts';
+export { FILE_UNREADABLE, unreadableFile } from './messages.ts';
 export type { ChosenFile, DecryptedFile, PasswordAssessment } from './types.ts';

@@ -30,6 +30,16 @@ export const STRENGTH = {
   addSpecial: 'Add special characters (#, $, %, etc.).',
 } as const;
 
+/**
+ * A file that yields fewer bytes than its size announced: the platform's kind of read failure
+ * (NotReadableError), with its own description, as a failed read of the platform would be.
+ */
+export const FILE_UNREADABLE = 'The file could not be read.';
+
+export function unreadableFile(): DOMException {
+  return new DOMException(FILE_UNREADABLE, 'NotReadableError');
+}
+
 /** "Unsupported file version: {version}", the byte in decimal. */
 export function unsupportedVersionMessage(version: number): string {
   return `Unsupported file version: ${version}`;

@@ -8,6 +8,7 @@ import {
   decryptText,
   deriveKey,
   encryptFile,
+  FILE_UNREADABLE,
   encryptText,
   generatePassword,
   type ChosenFile,
@@ -194,6 +195,45 @@ describe('files', () => {
         MESSAGES.fileDecryptFailed,
       );
     }
+  });
+});
+
+describe('a file that yields fewer bytes than its size', () => {
+  /** A file that announces `size` bytes but whose reads give only the ones it holds. */
+  class CutShort extends Blob {
+    constructor(
+      bytes: Uint8Array<ArrayBuffer>,
+      readonly name: string,
+      private readonly announced: number,
+    ) {
+      super([bytes]);
+    }
+    get size(): number {
+      return this.announced;
+    }
+  }
+
+  it.each([
+    ['nothing', 0, 10],
+    ['a part', 7, 10],
+    ['all but the last slice', 4 << 20, (4 << 20) + 1],
+  ])('fails with the read error when it yields %s', async (_what, held, announced) => {
+    const file = new CutShort(new Uint8Array(held).fill(1), 'cut.bin', announced);
+    const failure = await encryptFile(file, 'pw').then(
+      () => null,
+      (error: unknown) => error,
+    );
+    expect(failure).toBeInstanceOf(DOMException);
+    expect(failure).toMatchObject({ name: 'NotReadableError', message: FILE_UNREADABLE });
+  });
+
+  it('is a read error for a container too, before any key is derived', async () => {
+    const container = await bytesOf(await encryptFile(chosen(new Uint8Array(5), 'a', 'b'), 'pw'));
+    const derive = vi.spyOn(crypto.subtle, 'importKey');
+    await expect(
+      decryptFile(new CutShort(container.slice(0, 30), 'c.hshield', container.length), 'pw'),
+    ).rejects.toMatchObject({ name: 'NotReadableError', message: FILE_UNREADABLE });
+    expect(derive).not.toHaveBeenCalled();
   });
 });
 

@@ -1,6 +1,6 @@
 import { act, cleanup, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { renderWorkspace, restoreTimers } from './testHarness';
+import { fakeEngine, renderWorkspace, restoreTimers } from './testHarness';
 
 vi.setConfig({ testTimeout: 60_000 });
 
@@ -52,6 +52,32 @@ describe('feedback', () => {
     );
     await act(() => vi.advanceTimersByTimeAsync(4000));
     expect(screen.getByRole('status')).toHaveTextContent('');
+  });
+
+  it('a refused copy and a failed save show no success text, and announce the failure', async () => {
+    const { user } = renderWorkspace(fakeEngine(), {
+      writeClipboard: () => Promise.reject(new Error('denied')),
+      saveFile: () => {
+        throw new Error('no room');
+      },
+    });
+    await encrypt(user);
+    await user.click(screen.getByRole('button', { name: /COPY CIPHERTEXT/ }));
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(screen.queryByRole('button', { name: /COPIED!/ })).toBeNull();
+    expect(screen.getByRole('status')).toHaveTextContent(
+      'Copy failed: the clipboard refused the text.',
+    );
+
+    await user.click(screen.getByRole('button', { name: /DOWNLOAD \.TXT/ }));
+    expect(screen.getByRole('status')).toHaveTextContent(
+      'Download failed: the file could not be saved.',
+    );
+    const log = screen.getByRole('region', { name: /Engine Logs Console/ });
+    expect(within(log).queryByText(/Download started/)).toBeNull();
+    expect(
+      within(log).getByText('Download failed for file: helion-shield-secure-block.txt (no room)'),
+    ).toBeInTheDocument();
   });
 
   it('the log clear button restarts the log with one entry in the current language', async () => {

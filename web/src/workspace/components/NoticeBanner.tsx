@@ -1,4 +1,4 @@
-import { CircleCheck } from 'lucide-react';
+import { CircleAlert, CircleCheck } from 'lucide-react';
 import { AnimatePresence, motion } from 'motion/react';
 import type { Notice } from '../state/types';
 
@@ -13,7 +13,24 @@ const SPRING = {
   restDelta: 0.5,
 };
 
+// A success reads cyan with a check; a refused copy or save reads red with an alert mark.
+const LOOKS = {
+  success: {
+    Icon: CircleCheck,
+    box: 'border-cyan-500/30 glow-cyan',
+    icon: 'text-cyan-400',
+    text: 'text-cyan-300',
+  },
+  error: {
+    Icon: CircleAlert,
+    box: 'border-red-500/40',
+    icon: 'text-red-400',
+    text: 'text-red-300',
+  },
+};
+
 export function NoticeBanner({ notice }: { notice: Notice | null }) {
+  const look = notice?.type === 'error' ? LOOKS.error : LOOKS.success;
   return (
     <>
       {/* A polite announcement of each notice, for screen readers only. */}
@@ -30,10 +47,11 @@ export function NoticeBanner({ notice }: { notice: Notice | null }) {
             animate={{ opacity: 1, y: 0 }}
             exit={{ opacity: 0, y: -20 }}
             transition={{ opacity: FADE, y: SPRING }}
-            className="fixed top-6 left-1/2 z-[9999] flex -translate-x-1/2 items-center gap-2 rounded-xl border border-cyan-500/30 bg-slate-950/90 px-4 py-3 glow-cyan"
+            data-notice-type={notice.type}
+            className={`fixed top-6 left-1/2 z-[9999] flex -translate-x-1/2 items-center gap-2 rounded-xl border bg-slate-950/90 px-4 py-3 ${look.box}`}
           >
-            <CircleCheck size={16} aria-hidden="true" className="shrink-0 text-cyan-400" />
-            <span className="font-display text-xs font-semibold tracking-wide text-cyan-300">
+            <look.Icon size={16} aria-hidden="true" className={`shrink-0 ${look.icon}`} />
+            <span className={`font-display text-xs font-semibold tracking-wide ${look.text}`}>
               {notice.message}
             </span>
           </motion.div>

@@ -47,7 +47,10 @@ export function restoreTimers() {
 }
 
 /** Render the whole screen on fake timers. */
-export function renderWorkspace(engine: Engine = fakeEngine()) {
+export function renderWorkspace(
+  engine: Engine = fakeEngine(),
+  platform: Partial<WorkspaceDeps> = {},
+) {
   installFakeTimers();
   const user = userEvent.setup({ delay: null });
   const deps: WorkspaceDeps = {
@@ -55,6 +58,7 @@ export function renderWorkspace(engine: Engine = fakeEngine()) {
     writeClipboard: () => {},
     saveFile: () => {},
     timeOfDay: () => '10:00:00',
+    ...platform,
   };
   return { user, engine, ...render(<Harness deps={deps} />) };
 }

@@ -84,6 +84,9 @@ export interface TextCatalogue {
   memorySandboxValue: string;
   clearLog: string;
   logCleared: string;
+  // notices of a copy or a save that the platform refused
+  copyFailed: string;
+  downloadFailed: string;
   // audit page
   techTitle: string;
   specAlgo: string;

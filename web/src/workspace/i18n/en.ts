@@ -81,6 +81,8 @@ export const en: TextCatalogue = {
   memorySandboxValue: 'Secure / Isolated',
   clearLog: 'Clear log',
   logCleared: 'Activity log cleared locally.',
+  copyFailed: 'Copy failed: the clipboard refused the text.',
+  downloadFailed: 'Download failed: the file could not be saved.',
 
   techTitle: 'CRYPTOGRAPHIC AUDIT & SPECS',
   specAlgo: 'Algorithm & Mode',

@@ -82,6 +82,8 @@ export const es: TextCatalogue = {
   memorySandboxValue: 'Segura / Aislada',
   clearLog: 'Limpiar registro',
   logCleared: 'Registro de actividad limpiado localmente.',
+  copyFailed: 'No se pudo copiar: el portapapeles rechazó el texto.',
+  downloadFailed: 'La descarga falló: no se pudo guardar el archivo.',
 
   techTitle: 'AUDITORÍA Y ESPECIFICACIONES CRIPTOGRÁFICAS',
   specAlgo: 'Algoritmo y Modo',

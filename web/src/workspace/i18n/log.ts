@@ -89,6 +89,9 @@ export const fileTaken = (lead: string, name: string, size: number) =>
 export const downloadStarted = (name: string) => `Download started for file: ${name}`;
 // The download notice reads in Spanish whatever the interface language.
 export const downloadNotice = (name: string) => `Descarga iniciada: ${name}`;
+export const downloadFailed = (name: string, reason: string) =>
+  `Download failed for file: ${name} (${reason})`;
+export const copyFailed = (reason: string) => `Copy to clipboard failed: ${reason}`;
 export const ciphertextLoaded = (name: string) => `Ciphertext loaded from file: ${name}`;
 
 export const SAVED_BLOCK_NAME = 'helion-shield-secure-block.txt';

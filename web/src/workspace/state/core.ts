@@ -27,7 +27,7 @@ export type ModulePatch = Partial<ModuleState> | ((module: ModuleState) => Parti
 export interface Services {
   engine: Engine;
   writeClipboard: (text: string) => Promise<void> | void;
-  saveFile: (blob: Blob, suggestedName: string) => void;
+  saveFile: (blob: Blob, suggestedName: string) => Promise<void> | void;
   setTimer: (callback: () => void, ms: number) => void;
   timeOfDay: () => string;
   random: () => number;
@@ -45,6 +45,12 @@ export interface Core {
   addLog(type: LogType, message: string): void;
   subscribe(listener: () => void): () => void;
   wait(ms: number): Promise<void>;
+  /**
+   * Start a new turn of the module's runs and return it: a run started in that turn stores its
+   * outcome only while the turn is still the module's current one (a reset starts a new turn).
+   */
+  nextTurn(id: WorkingModuleId): number;
+  isCurrentTurn(id: WorkingModuleId, turn: number): boolean;
 }
 
 export function resolveServices(deps: WorkspaceDeps): Services {
@@ -64,6 +70,12 @@ export function createCore(deps: WorkspaceDeps): Core {
   const services = resolveServices(deps);
   let state = initialState(services.timeOfDay());
   const listeners = new Set<() => void>();
+  const turns: Record<WorkingModuleId, number> = {
+    'text-encrypt': 0,
+    'text-decrypt': 0,
+    'file-encrypt': 0,
+    'file-decrypt': 0,
+  };
 
   const update = (patch: Patch) => {
     const changes = typeof patch === 'function' ? patch(state) : patch;
@@ -98,5 +110,7 @@ export function createCore(deps: WorkspaceDeps): Core {
       return () => listeners.delete(listener);
     },
     wait: (ms) => new Promise<void>((resolve) => services.setTimer(resolve, ms)),
+    nextTurn: (id) => (turns[id] += 1),
+    isCurrentTurn: (id, turn) => turns[id] === turn,
   };
 }

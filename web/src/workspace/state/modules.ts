@@ -38,7 +38,10 @@ export interface ModuleDescriptor<M extends WorkingModuleId = WorkingModuleId> {
   hasInput(input: ModuleInput<M>): boolean;
   /** The fixed pause between the start of a run and the engine call (timing.ts). */
   pauseMs: number;
-  /** Whether a run drops the last result at its start; text encryption keeps its block shown. */
+  /**
+   * Whether a run drops the last result at its start; text encryption keeps its block shown
+   * while it runs (a failure drops it all the same).
+   */
   clearsResultAtStart: boolean;
   /** The engine call, giving what the module keeps as its result. */
   run(

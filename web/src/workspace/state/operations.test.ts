@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { RESTORED, file, setup } from './testing';
-import type { WorkingModuleId, WorkspaceActions, WorkspaceState } from './types';
+import type { Engine, WorkingModuleId, WorkspaceActions, WorkspaceState } from './types';
 
 afterEach(() => {
   vi.useRealTimers();
@@ -17,6 +17,8 @@ interface OpCase {
   successEntry: string;
   successSentence: string;
   result(s: WorkspaceState): unknown;
+  /** What a success over the fake engine stores, exactly. */
+  stored(engine: Engine): Promise<unknown>;
 }
 
 const sealed = file('report.pdf', ['%PDF'], 'application/pdf');
@@ -36,6 +38,7 @@ const ops: OpCase[] = [
     successEntry: 'Text encrypted successfully using AES-256-GCM.',
     successSentence: 'Text encrypted successfully. The block is mathematically armored.',
     result: (s) => s.modules['text-encrypt'].result,
+    stored: async () => 'BLOCK[  secret\n]',
   },
   {
     id: 'text-decrypt',
@@ -50,6 +53,7 @@ const ops: OpCase[] = [
     successEntry: 'Text ciphertext decrypted and validated successfully.',
     successSentence: 'Text decrypted and restored successfully. Integrity guaranteed.',
     result: (s) => s.modules['text-decrypt'].result,
+    stored: async () => 'restored plaintext',
   },
   {
     id: 'file-encrypt',
@@ -65,6 +69,10 @@ const ops: OpCase[] = [
     successEntry: 'File "report.pdf" encrypted successfully into "report.pdf.hshield".',
     successSentence: 'File encrypted successfully. Use the Download Container button to save it.',
     result: (s) => s.modules['file-encrypt'].result,
+    stored: async (engine) => ({
+      container: await vi.mocked(engine.encryptFile).mock.results.at(-1)!.value,
+      fileName: 'report.pdf.hshield',
+    }),
   },
   {
     id: 'file-decrypt',
@@ -81,6 +89,7 @@ const ops: OpCase[] = [
       'Container "report.pdf.hshield" decrypted successfully. Original file: "report.pdf"',
     successSentence: 'Container decrypted successfully. Use the Download File button to save it.',
     result: (s) => s.modules['file-decrypt'].result,
+    stored: async () => RESTORED,
   },
 ];
 
@@ -131,7 +140,7 @@ describe.each(ops)('$id', (c) => {
       securityStatus: 'secure',
       statusMessage: c.successSentence,
     });
-    expect(c.result(ws.state)).toBeTruthy();
+    expect(c.result(ws.state)).toStrictEqual(await c.stored(ws.engine));
     const added = ws.state.logs.slice(0, c.startEntry ? 2 : 1);
     expect(added.map((e) => [e.type, e.message])).toEqual(
       c.startEntry
@@ -215,7 +224,7 @@ describe('engine failures', () => {
     ]);
   });
 
-  it('keeps the previous block after a failed text encryption, but other modules drop their result at the start', async () => {
+  it('a failed text encryption keeps the previous block during its run and drops it at the end', async () => {
     let fail = false;
     const ws = setup({
       encryptText: vi.fn(async (t: string) => (fail ? Promise.reject(new Error('x')) : `B:${t}`)),
@@ -231,21 +240,28 @@ describe('engine failures', () => {
     expect(ws.state.modules['text-encrypt'].result).toBe('B:one');
     await vi.runAllTimersAsync();
     await second;
-    expect(ws.state.modules['text-encrypt'].result).toBe('B:one');
-    expect(ws.state.modules['text-encrypt'].input).toBe('two');
-    expect(ws.state.modules['text-encrypt'].password).toBe('pw');
+    // "B:one" no longer matches the text "two": no block is left beside it.
+    expect(ws.state.modules['text-encrypt']).toMatchObject({
+      input: 'two',
+      password: 'pw',
+      result: '',
+      busy: false,
+    });
+    expect(ws.state.securityStatus).toBe('error');
+  });
 
-    for (const c of ops.slice(1)) {
-      c.fillInput(ws.actions);
-      c.setPassword(ws.actions, 'pw');
-      const run = ws.actions.submit(c.id);
-      await vi.runAllTimersAsync();
-      await run;
-      expect(c.result(ws.state)).toBeTruthy();
-      void ws.actions.submit(c.id);
-      expect(c.result(ws.state) || null).toBeNull();
-      await vi.runAllTimersAsync();
-    }
+  it.each(ops.slice(1))('$id drops its last result at the start of a run', async (c) => {
+    const ws = setup();
+    c.fillInput(ws.actions);
+    c.setPassword(ws.actions, 'pw');
+    const run = ws.actions.submit(c.id);
+    await vi.runAllTimersAsync();
+    await run;
+    expect(c.result(ws.state)).toStrictEqual(await c.stored(ws.engine));
+    const next = ws.actions.submit(c.id);
+    expect(c.result(ws.state)).toBe(c.id === 'text-decrypt' ? '' : null);
+    await vi.runAllTimersAsync();
+    await next;
   });
 });
 
@@ -311,27 +327,60 @@ describe('running operations', () => {
     expect(ws.engine.encryptText).toHaveBeenCalledTimes(1);
   });
 
-  it('a reset during a run clears the module at once; the run still stores its outcome', async () => {
-    const ws = setup();
-    ws.actions.setInput('text-decrypt', 'block');
-    ws.actions.setPassword('text-decrypt', 'pw');
-    const done = ws.actions.submit('text-decrypt');
-    await vi.advanceTimersByTimeAsync(300);
-    ws.actions.reset('text-decrypt');
-    expect(ws.state).toMatchObject({
-      modules: { 'text-decrypt': { input: '', password: '', busy: true } },
-      securityStatus: 'idle',
+  // The reset stands for every control that calls it: CLEAR, CLEAR ALL, RESET, REMOVE FILE and
+  // ENCRYPT/DECRYPT ANOTHER.
+  describe.each(ops)('a reset during a run of $id', (c) => {
+    it.each([
+      ['succeeds', false],
+      ['fails', true],
+    ])('clears the module for good when the run %s', async (_how, failing) => {
+      const ws = setup(
+        failing ? { [c.engineCall]: vi.fn(async () => Promise.reject(new Error('late'))) } : {},
+      );
+      c.fillInput(ws.actions);
+      c.setPassword(ws.actions, 'pw');
+      const done = ws.actions.submit(c.id);
+      await vi.advanceTimersByTimeAsync(c.pause - 100);
+      ws.actions.reset(c.id);
+      const cleared = ws.state;
+      expect(cleared.modules[c.id]).toMatchObject({ password: '', busy: false });
+      expect(cleared.securityStatus).toBe('idle');
+
+      await vi.runAllTimersAsync();
+      await done;
+      expect(ws.engine[c.engineCall]).toHaveBeenCalledTimes(1);
+      // Nothing of the abandoned run reappears: no result, no status, no entry.
+      expect(ws.state).toBe(cleared);
     });
-    await vi.advanceTimersByTimeAsync(300);
-    await done;
-    expect(ws.state).toMatchObject({
-      modules: { 'text-decrypt': { result: 'restored plaintext', busy: false } },
-      securityStatus: 'secure',
+
+    it('a new run started after the reset stores its own outcome only', async () => {
+      let calls = 0;
+      // The first call answers only after the second run has finished.
+      let releaseFirst = () => {};
+      const ws = setup({
+        [c.engineCall]: vi.fn(async () => {
+          calls += 1;
+          if (calls === 1) await new Promise<void>((resolve) => (releaseFirst = resolve));
+          else return Promise.reject(new Error('second'));
+        }),
+      });
+      c.fillInput(ws.actions);
+      c.setPassword(ws.actions, 'pw');
+      const first = ws.actions.submit(c.id);
+      await vi.advanceTimersByTimeAsync(c.pause);
+      ws.actions.reset(c.id);
+      c.fillInput(ws.actions);
+      c.setPassword(ws.actions, 'pw');
+      const second = ws.actions.submit(c.id);
+      await vi.runAllTimersAsync();
+      await second;
+      const afterSecond = ws.state;
+      expect(afterSecond.securityStatus).toBe('error');
+      expect(afterSecond.modules[c.id].busy).toBe(false);
+      releaseFirst();
+      await first;
+      expect(ws.state).toBe(afterSecond);
     });
-    expect(ws.messages().slice(0, 2)).toEqual([
-      'Text ciphertext decrypted and validated successfully.',
-      'Text decryption form reset.',
-    ]);
   });
 
   it('a block that decrypts to an empty text is a success with no result', async () => {

@@ -1,5 +1,6 @@
 // Browser implementations of the services the workspace uses. Tests replace them through
 // WorkspaceDeps.
+import { unreadableFile } from '../../engine';
 
 /** How long an object URL handed to a download stays valid; the save has started long before. */
 const REVOKE_AFTER_MS = 60_000;
@@ -27,14 +28,11 @@ export function saveWithAnchor(blob: Blob, suggestedName: string): void {
   setTimeout(() => URL.revokeObjectURL(url), REVOKE_AFTER_MS);
 }
 
-/** Put plain text on the clipboard without waiting for, or reporting, the outcome. */
-export function writeClipboardText(text: string): void {
-  try {
-    const pending = navigator.clipboard?.writeText(text);
-    pending?.catch(() => undefined);
-  } catch {
-    // A refused clipboard is not reported.
-  }
+/** Put plain text on the clipboard; the promise rejects when the clipboard refuses it. */
+export function writeClipboardText(text: string): Promise<void> {
+  const { clipboard } = navigator;
+  if (!clipboard) return Promise.reject(new Error('The clipboard is not available.'));
+  return clipboard.writeText(text);
 }
 
 /** Mark the document with the interface's language, so that screen readers use its rules. */
@@ -53,7 +51,7 @@ export function readFileBytes(file: Blob): Promise<ArrayBuffer> {
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
     reader.onload = () => resolve(reader.result as ArrayBuffer);
-    reader.onerror = () => reject(reader.error ?? new Error('The file could not be read.'));
+    reader.onerror = () => reject(reader.error ?? unreadableFile());
     reader.readAsArrayBuffer(file);
   });
 }

@@ -114,12 +114,12 @@ describe('log', () => {
 });
 
 describe('copy', () => {
-  it('two copies 1000 ms apart: the flag clears 2000 ms after the first', () => {
+  it('a second copy starts the copied time again: the flag clears 2000 ms after the last', () => {
     const ws = setup();
     ws.actions.copyToClipboard('block one', 'text-encrypt');
     vi.advanceTimersByTime(1000);
     ws.actions.copyToClipboard('block two', 'text-encrypt');
-    vi.advanceTimersByTime(999);
+    vi.advanceTimersByTime(1999);
     expect(ws.state.modules['text-encrypt'].copied).toBe(true);
     vi.advanceTimersByTime(1);
     expect(ws.state.modules['text-encrypt'].copied).toBe(false);
@@ -131,9 +131,17 @@ describe('copy', () => {
     expect(ws.state.modules['text-decrypt'].copied).toBe(false);
   });
 
-  it('sets the restored-plaintext flag only, and a refused clipboard goes unreported', async () => {
-    const ws = setup({}, { writeClipboard: () => Promise.reject(new Error('denied')) });
+  it('shows the copied look and logs only once the clipboard has taken the text', async () => {
+    let accept = () => {};
+    const ws = setup(
+      {},
+      { writeClipboard: () => new Promise<void>((resolve) => (accept = resolve)) },
+    );
     ws.actions.copyToClipboard('plain', 'text-decrypt');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(ws.state.modules['text-decrypt'].copied).toBe(false);
+    expect(ws.state.logs).toHaveLength(1);
+    accept();
     await vi.advanceTimersByTimeAsync(0);
     expect(ws.state.modules).toMatchObject({
       'text-decrypt': { copied: true },
@@ -143,26 +151,67 @@ describe('copy', () => {
       type: 'info',
       message: 'Decrypted text copied to clipboard.',
     });
+    expect(ws.state.notice).toBeNull();
     expect(ws.state.securityStatus).toBe('idle');
   });
+
+  it.each([
+    [
+      'rejects',
+      'en',
+      () => Promise.reject(new Error('denied')),
+      'Copy failed: the clipboard refused the text.',
+    ],
+    [
+      'throws',
+      'es',
+      () => {
+        throw new DOMException('denied', 'NotAllowedError');
+      },
+      'No se pudo copiar: el portapapeles rechazó el texto.',
+    ],
+  ] as const)(
+    'a clipboard that %s: no copied look, an error entry and an error notice (%s)',
+    async (_how, language, refuse, notice) => {
+      let refusing = false;
+      const ws = setup({}, { writeClipboard: () => (refusing ? refuse() : undefined) });
+      ws.actions.setLanguage(language);
+      // An earlier copy's look must not stand for the refused one.
+      ws.actions.copyToClipboard('block', 'text-encrypt');
+      expect(ws.state.modules['text-encrypt'].copied).toBe(true);
+      refusing = true;
+      ws.actions.copyToClipboard('block', 'text-encrypt');
+      await vi.advanceTimersByTimeAsync(0);
+      expect(ws.state.modules['text-encrypt'].copied).toBe(false);
+      expect(ws.state.logs[0]).toMatchObject({
+        type: 'error',
+        message: 'Copy to clipboard failed: denied',
+      });
+      expect(ws.messages().filter((m) => m === 'Ciphertext copied to clipboard.')).toHaveLength(1);
+      expect(ws.state.notice).toEqual({ message: notice, type: 'error' });
+      // The first copy's timer, still running, finds nothing to clear.
+      vi.advanceTimersByTime(2000);
+      expect(ws.state.modules['text-encrypt'].copied).toBe(false);
+    },
+  );
 });
 
 describe('downloads and the notice', () => {
-  it('two downloads 3000 ms apart: the second notice vanishes when the first timer fires', () => {
+  it('a second download starts the notice time again: it stays 4000 ms after the last', () => {
     const ws = setup();
     const blob = new Blob(['x']);
     ws.actions.triggerBlobDownload(blob, 'a.bin');
     vi.advanceTimersByTime(3000);
     ws.actions.triggerBlobDownload(blob, 'b.bin');
     expect(ws.state.notice).toEqual({ message: 'Descarga iniciada: b.bin', type: 'success' });
-    vi.advanceTimersByTime(999);
-    expect(ws.state.notice).not.toBeNull();
+    vi.advanceTimersByTime(3999);
+    expect(ws.state.notice).toEqual({ message: 'Descarga iniciada: b.bin', type: 'success' });
     vi.advanceTimersByTime(1);
     expect(ws.state.notice).toBeNull();
     expect(ws.saved.map((s) => s.name)).toEqual(['a.bin', 'b.bin']);
-    expect(ws.messages().slice(0, 2)).toEqual([
-      'Download started for file: b.bin',
-      'Download started for file: a.bin',
+    expect(ws.state.logs.slice(0, 2)).toMatchObject([
+      { type: 'info', message: 'Download started for file: b.bin' },
+      { type: 'info', message: 'Download started for file: a.bin' },
     ]);
     expect(ws.state.securityStatus).toBe('idle');
   });
@@ -181,30 +230,51 @@ describe('downloads and the notice', () => {
     );
   });
 
-  it('a failed save still logs and shows the notice', () => {
-    const ws = setup(
-      {},
-      {
-        saveFile: () => {
-          throw new Error('no');
-        },
+  it.each([
+    [
+      'throws',
+      'en',
+      () => {
+        throw new Error('no');
       },
-    );
-    ws.actions.triggerBlobDownload(new Blob([]), 'x.txt');
-    expect(ws.state.notice?.message).toBe('Descarga iniciada: x.txt');
-  });
+      'Download failed: the file could not be saved.',
+    ],
+    [
+      'rejects',
+      'es',
+      () => Promise.reject(new Error('no')),
+      'La descarga falló: no se pudo guardar el archivo.',
+    ],
+  ] as const)(
+    'a failed save that %s logs an error and shows an error notice, never the success texts (%s)',
+    async (_how, language, saveFile, notice) => {
+      const ws = setup({}, { saveFile });
+      ws.actions.setLanguage(language);
+      ws.actions.triggerBlobDownload(new Blob([]), 'x.txt');
+      await vi.advanceTimersByTimeAsync(0);
+      expect(ws.state.logs[0]).toMatchObject({
+        type: 'error',
+        message: 'Download failed for file: x.txt (no)',
+      });
+      expect(ws.messages()).not.toContain('Download started for file: x.txt');
+      expect(ws.state.notice).toEqual({ message: notice, type: 'error' });
+      vi.advanceTimersByTime(4000);
+      expect(ws.state.notice).toBeNull();
+    },
+  );
 
-  it('a notice is a success unless told otherwise, and each call has its own 4000 ms', () => {
+  it('a notice is a success unless told otherwise, and stays 4000 ms from the newest call', () => {
     const ws = setup();
     ws.actions.showNotice('first');
     expect(ws.state.notice).toEqual({ message: 'first', type: 'success' });
     vi.advanceTimersByTime(3999);
     ws.actions.showNotice('second', 'info');
     vi.advanceTimersByTime(1);
-    expect(ws.state.notice).toBeNull();
-    ws.actions.showNotice('third');
-    vi.advanceTimersByTime(3999);
-    // The timer of "second" fires now and clears "third" early.
+    // The timer of "first" fires now and leaves "second" alone.
+    expect(ws.state.notice).toEqual({ message: 'second', type: 'info' });
+    vi.advanceTimersByTime(3998);
+    expect(ws.state.notice).not.toBeNull();
+    vi.advanceTimersByTime(1);
     expect(ws.state.notice).toBeNull();
   });
 });
@@ -355,8 +425,20 @@ describe('takeFile', () => {
     expect(ws.state.modules[id].result).not.toBeNull();
     const before = ws.state;
 
+    // The chooser still holds an earlier choice: choosing that file again after this one must
+    // count as a change, so the taken file clears it, whichever way it came.
+    const choosers = {
+      'file-encrypt': { value: 'C:\\fakepath\\first' },
+      'file-decrypt': { value: 'C:\\fakepath\\first' },
+    };
+    ws.store.refs.choosers['file-encrypt'].current = choosers['file-encrypt'] as HTMLInputElement;
+    ws.store.refs.choosers['file-decrypt'].current = choosers['file-decrypt'] as HTMLInputElement;
+
     const chosen = file(name, [new Uint8Array(size)]);
     ws.actions.takeFile(id, chosen, via);
+    for (const other of ['file-encrypt', 'file-decrypt'] as const) {
+      expect(choosers[other].value).toBe(other === id ? '' : 'C:\\fakepath\\first');
+    }
     expect(ws.state.modules[id]).toEqual({ ...before.modules[id], input: chosen, result: null });
     expect(ws.state.logs[0]).toMatchObject({ type: 'info', message: entry });
     expect(ws.state.logs.slice(1)).toEqual(before.logs);

@@ -2,11 +2,13 @@ import { catalogues } from '../i18n';
 import * as text from '../i18n/log';
 import { createCore } from './core';
 import { decodeTextFile } from './decode';
+import { failureMessage } from './failure';
 import { descriptorOf, freshModule, isFileModule, MODULES } from './modules';
 import { submit } from './operations';
 import { COPIED_MS, NOTICE_MS } from './timing';
 import type {
   ChooserRef,
+  TextModuleId,
   WorkspaceActions,
   WorkspaceDeps,
   WorkspaceRefs,
@@ -26,6 +28,26 @@ function clearChooser(ref: ChooserRef): void {
   if (ref.current) ref.current.value = '';
 }
 
+/**
+ * Make a platform call that may answer at once or later: `done` when it succeeds, `failed` with
+ * the reason when it throws or its promise rejects.
+ */
+function whenSettled(
+  call: () => Promise<void> | void,
+  done: () => void,
+  failed: (reason: unknown) => void,
+): void {
+  let pending: Promise<void> | void;
+  try {
+    pending = call();
+  } catch (reason) {
+    failed(reason);
+    return;
+  }
+  if (pending && typeof pending.then === 'function') pending.then(done, failed);
+  else done();
+}
+
 /** The workspace's single store: every field and every operation. */
 export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
   const core = createCore(deps);
@@ -35,19 +57,32 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
     textImport: { current: null },
   };
 
+  const texts = () => catalogues[core.get().language];
+
+  // Each timer clears only what its own call showed: a later notice or copy starts the time again.
+  let noticeTurn = 0;
+  const copyTurns: Record<TextModuleId, number> = { 'text-encrypt': 0, 'text-decrypt': 0 };
+
   const showNotice = (message: string, type = 'success') => {
+    const turn = (noticeTurn += 1);
     update({ notice: { message, type } });
-    services.setTimer(() => update({ notice: null }), NOTICE_MS);
+    services.setTimer(() => {
+      if (turn === noticeTurn) update({ notice: null });
+    }, NOTICE_MS);
   };
 
   const triggerBlobDownload = (blob: Blob, fileName: string) => {
-    try {
-      services.saveFile(blob, fileName);
-    } catch {
-      // A failed save is not reported; the entry and the notice appear all the same.
-    }
-    addLog('info', text.downloadStarted(fileName));
-    showNotice(text.downloadNotice(fileName), 'success');
+    whenSettled(
+      () => services.saveFile(blob, fileName),
+      () => {
+        addLog('info', text.downloadStarted(fileName));
+        showNotice(text.downloadNotice(fileName), 'success');
+      },
+      (reason) => {
+        addLog('error', text.downloadFailed(fileName, failureMessage(reason)));
+        showNotice(texts().downloadFailed, 'error');
+      },
+    );
   };
 
   const actions: WorkspaceActions = {
@@ -60,6 +95,8 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
     setInput: (id, input) => updateModule(id, { input }),
     takeFile: (id, file, via) => {
       updateModule(id, { input: file, result: MODULES[id].noResult });
+      // The file is taken: choosing the same one again, after a drop, must count as a choice.
+      clearChooser(refs.choosers[id]);
       // Every file module has both entries (modules.ts).
       const lead = MODULES[id].log.taken![via];
       addLog('info', text.fileTaken(lead, file.name, file.size));
@@ -74,11 +111,12 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
 
     submit: (id) => submit(core, id),
 
-    // A reset leaves the status sentence, the show, copied and busy flags alone, and does not stop
-    // a running operation: it still stores its outcome when it ends.
+    // A reset leaves the status sentence and the show and copied flags alone. It abandons a running
+    // operation: the module is no longer busy, and that run's outcome is dropped when it ends.
     reset: (id) => {
-      const { input, password, result } = freshModule(id);
-      updateModule(id, { input, password, result }, { securityStatus: 'idle' });
+      core.nextTurn(id);
+      const { input, password, result, busy } = freshModule(id);
+      updateModule(id, { input, password, result, busy }, { securityStatus: 'idle' });
       if (isFileModule(id)) clearChooser(refs.choosers[id]);
       addLog('info', descriptorOf(id).log.reset);
     },
@@ -99,15 +137,24 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
     showNotice,
 
     copyToClipboard: (value, id) => {
-      try {
-        void Promise.resolve(services.writeClipboard(value)).catch(() => undefined);
-      } catch {
-        // A refused clipboard is not reported.
-      }
-      updateModule(id, { copied: true });
-      // Each copy has its own timer: the first one clears the flag even after a later copy.
-      services.setTimer(() => updateModule(id, { copied: false }), COPIED_MS);
-      addLog('info', MODULES[id].log.copied!);
+      whenSettled(
+        () => services.writeClipboard(value),
+        () => {
+          const turn = (copyTurns[id] += 1);
+          updateModule(id, { copied: true });
+          services.setTimer(() => {
+            if (turn === copyTurns[id]) updateModule(id, { copied: false });
+          }, COPIED_MS);
+          addLog('info', MODULES[id].log.copied!);
+        },
+        (reason) => {
+          // An earlier copy's look would claim this one worked.
+          copyTurns[id] += 1;
+          updateModule(id, { copied: false });
+          addLog('error', text.copyFailed(failureMessage(reason)));
+          showNotice(texts().copyFailed, 'error');
+        },
+      );
     },
 
     downloadTextAsFile: (value) => {

@@ -35,7 +35,9 @@ export function setup(engineOverrides: Partial<Engine> = {}, deps: Partial<Works
   const clipboard: string[] = [];
   const store = createWorkspaceStore({
     engine,
-    saveFile: (blob, name) => saved.push({ blob, name }),
+    saveFile: (blob, name) => {
+      saved.push({ blob, name });
+    },
     writeClipboard: (text) => {
       clipboard.push(text);
     },

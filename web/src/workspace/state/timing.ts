@@ -6,7 +6,7 @@ export const TEXT_PAUSE_MS = 600;
 export const FILE_ENCRYPT_PAUSE_MS = 800;
 /** Before a container is opened: longer still, for the key derivation its start entry names. */
 export const FILE_DECRYPT_PAUSE_MS = 850;
-/** How long a notice stays; every notice has its own timer, and none is cancelled. */
+/** How long a notice stays; a new notice starts the time again. */
 export const NOTICE_MS = 4000;
-/** How long a copy button keeps its copied look; every copy has its own timer. */
+/** How long a copy button keeps its copied look; a new copy starts the time again. */
 export const COPIED_MS = 2000;

@@ -70,7 +70,7 @@ export interface LogEntry {
 
 export interface Notice {
   message: string;
-  /** `success` for every notice the workspace shows. */
+  /** `success`, or `error` for a copy or a save that the platform refused. */
   type: string;
 }
 
@@ -91,10 +91,11 @@ export interface Engine {
 /** Platform services the workspace uses; every member but `engine` has a browser default. */
 export interface WorkspaceDeps {
   engine: Engine;
-  /** Write plain text to the clipboard. Not awaited; failures are ignored. */
+  /** Write plain text to the clipboard; a throw or a rejected promise is a refused copy. */
   writeClipboard?: (text: string) => Promise<void> | void;
-  /** Hand bytes to the platform's save facility under a suggested name. Not awaited. */
-  saveFile?: (blob: Blob, suggestedName: string) => void;
+  /** Hand bytes to the platform's save facility under a suggested name; a throw or a rejected
+   * promise is a failed save. */
+  saveFile?: (blob: Blob, suggestedName: string) => Promise<void> | void;
   /** One-shot timer. Defaults to the global `setTimeout` looked up at call time (fake timers work). */
   setTimer?: (callback: () => void, ms: number) => void;
   /** The local time of day, hours, minutes and seconds, in the system locale's format. */
