@@ -66,12 +66,9 @@ std::string writeMetadata(std::string_view name, std::string_view type) {
 }
 
 Result<FileInfo> readMetadata(ByteView metadata) {
-  const auto value = json::parse(utf8::decode(metadata));
-  if (!value || value->kind != json::Value::Kind::kObject) return openFailure();
-  const auto name = value->stringMember("name");
-  const auto type = value->stringMember("type");
-  if (!name || !type) return openFailure();
-  return FileInfo{std::string(*name), std::string(*type)};
+  auto strings = json::objectStrings(utf8::decode(metadata), {"name", "type"});
+  if (!strings || !(*strings)[0] || !(*strings)[1]) return openFailure();
+  return FileInfo{std::move(*(*strings)[0]), std::move(*(*strings)[1])};
 }
 
 Result<Header> checkHeader(ByteView firstBytes) {

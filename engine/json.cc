@@ -12,10 +12,35 @@ class Parser {
   std::optional<Value> document() {
     Value v;
     skipSpace();
-    if (!value(v, 0)) return std::nullopt;
+    if (!value(&v, 0)) return std::nullopt;
     skipSpace();
     if (pos_ != s_.size()) return std::nullopt;
     return v;
+  }
+
+  std::optional<std::vector<std::optional<std::string>>> objectStrings(
+      std::initializer_list<std::string_view> names) {
+    std::vector<std::optional<std::string>> found(names.size());
+    skipSpace();
+    if (atEnd() || peek() != '{') return std::nullopt;
+    const bool ok = members(1, [&](std::string&& name) {
+      std::size_t i = 0;
+      for (const std::string_view wanted : names) {
+        if (name == wanted) break;
+        ++i;
+      }
+      if (i == names.size()) return value(nullptr, 1);
+      // As with Value::stringMember, the last occurrence counts, string or not.
+      found[i].reset();
+      if (atEnd() || peek() != '"') return value(nullptr, 1);
+      std::string text;
+      if (!string(&text)) return false;
+      found[i] = std::move(text);
+      return true;
+    });
+    skipSpace();
+    if (!ok || pos_ != s_.size()) return std::nullopt;
+    return found;
   }
 
  private:
@@ -34,35 +59,54 @@ class Parser {
     return true;
   }
 
-  bool value(Value& out, std::size_t depth) {
+  // `out` null: the value is checked and nothing of it is kept.
+  bool value(Value* out, std::size_t depth) {
     if (atEnd()) return false;
+    Value ignored;
+    Value& v = out != nullptr ? *out : ignored;
     switch (peek()) {
       case '{':
         return object(out, depth + 1);
       case '[':
         return array(out, depth + 1);
       case '"':
-        out.kind = Value::Kind::kString;
-        return string(out.text);
+        v.kind = Value::Kind::kString;
+        return string(out != nullptr ? &v.text : nullptr);
       case 't':
-        out.kind = Value::Kind::kBool;
-        out.boolean = true;
+        v.kind = Value::Kind::kBool;
+        v.boolean = true;
         return literal("true");
       case 'f':
-        out.kind = Value::Kind::kBool;
+        v.kind = Value::Kind::kBool;
         return literal("false");
       case 'n':
-        out.kind = Value::Kind::kNull;
+        v.kind = Value::Kind::kNull;
         return literal("null");
       default:
-        out.kind = Value::Kind::kNumber;
-        return number(out.text);
+        v.kind = Value::Kind::kNumber;
+        return number(out != nullptr ? &v.text : nullptr);
     }
   }
 
-  bool object(Value& out, std::size_t depth) {
+  bool object(Value* out, std::size_t depth) {
+    return members(
+        depth,
+        [&](std::string&& name) -> bool {
+          if (out == nullptr) return value(nullptr, depth);
+          Member m{std::move(name), {}};
+          if (!value(&m.value, depth)) return false;
+          out->members.push_back(std::move(m));
+          return true;
+        },
+        out);
+  }
+
+  // Reads "{...}" calling `member(name)` with the read position at each member's value; the
+  // callback reads the value. Names are read into one buffer when `out` keeps nothing.
+  template <typename OnMember>
+  bool members(std::size_t depth, OnMember&& member, Value* out = nullptr) {
     if (depth > kMaxDepth) return false;
-    out.kind = Value::Kind::kObject;
+    if (out != nullptr) out->kind = Value::Kind::kObject;
     ++pos_;  // {
     skipSpace();
     if (!atEnd() && peek() == '}') {
@@ -71,14 +115,13 @@ class Parser {
     }
     for (;;) {
       skipSpace();
-      Member m;
-      if (atEnd() || peek() != '"' || !string(m.name)) return false;
+      std::string name;
+      if (atEnd() || peek() != '"' || !string(&name)) return false;
       skipSpace();
       if (atEnd() || peek() != ':') return false;
       ++pos_;
       skipSpace();
-      if (!value(m.value, depth)) return false;
-      out.members.push_back(std::move(m));
+      if (!member(std::move(name))) return false;
       skipSpace();
       if (atEnd()) return false;
       if (peek() == '}') {
@@ -90,9 +133,9 @@ class Parser {
     }
   }
 
-  bool array(Value& out, std::size_t depth) {
+  bool array(Value* out, std::size_t depth) {
     if (depth > kMaxDepth) return false;
-    out.kind = Value::Kind::kArray;
+    if (out != nullptr) out->kind = Value::Kind::kArray;
     ++pos_;  // [
     skipSpace();
     if (!atEnd() && peek() == ']') {
@@ -101,9 +144,13 @@ class Parser {
     }
     for (;;) {
       skipSpace();
-      Value item;
-      if (!value(item, depth)) return false;
-      out.items.push_back(std::move(item));
+      if (out == nullptr) {
+        if (!value(nullptr, depth)) return false;
+      } else {
+        Value item;
+        if (!value(&item, depth)) return false;
+        out->items.push_back(std::move(item));
+      }
       skipSpace();
       if (atEnd()) return false;
       if (peek() == ']') {
@@ -121,7 +168,7 @@ class Parser {
     return pos_ > start;
   }
 
-  bool number(std::string& out) {
+  bool number(std::string* out) {
     const std::size_t start = pos_;
     if (!atEnd() && peek() == '-') ++pos_;
     if (atEnd()) return false;
@@ -139,7 +186,7 @@ class Parser {
       if (!atEnd() && (peek() == '+' || peek() == '-')) ++pos_;
       if (!digits()) return false;
     }
-    out.assign(s_.substr(start, pos_ - start));
+    if (out != nullptr) out->assign(s_.substr(start, pos_ - start));
     return true;
   }
 
@@ -162,7 +209,14 @@ class Parser {
     return true;
   }
 
-  bool string(std::string& out) {
+  // `out` null: the string is checked and not kept.
+  bool string(std::string* out) {
+    const auto put = [out](std::string_view part) {
+      if (out != nullptr) out->append(part);
+    };
+    const auto putCode = [out](char32_t cp) {
+      if (out != nullptr) utf8::append(*out, cp);
+    };
     ++pos_;  // opening quote
     for (;;) {
       if (atEnd()) return false;
@@ -177,7 +231,7 @@ class Parser {
         const std::size_t start = pos_;
         utf8::next(s_, pos_, &ill);
         if (ill) return false;
-        out.append(s_.substr(start, pos_ - start));
+        put(s_.substr(start, pos_ - start));
         continue;
       }
       ++pos_;
@@ -187,22 +241,22 @@ class Parser {
         case '"':
         case '\\':
         case '/':
-          out += e;
+          putCode(static_cast<char32_t>(e));
           break;
         case 'b':
-          out += '\b';
+          put("\b");
           break;
         case 'f':
-          out += '\f';
+          put("\f");
           break;
         case 'n':
-          out += '\n';
+          put("\n");
           break;
         case 'r':
-          out += '\r';
+          put("\r");
           break;
         case 't':
-          out += '\t';
+          put("\t");
           break;
         case 'u': {
           char32_t unit = 0;
@@ -214,12 +268,12 @@ class Parser {
             char32_t low = 0;
             if (!hex4(low)) return false;
             if (low >= 0xDC00 && low <= 0xDFFF) {
-              utf8::append(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+              putCode(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
               break;
             }
             pos_ = save;  // the next escape stands on its own
           }
-          utf8::append(out, unit >= 0xD800 && unit <= 0xDFFF ? utf8::kReplacement : unit);
+          putCode(unit >= 0xD800 && unit <= 0xDFFF ? utf8::kReplacement : unit);
           break;
         }
         default:
@@ -248,6 +302,11 @@ std::optional<std::string_view> Value::stringMember(std::string_view name) const
 }
 
 std::optional<Value> parse(std::string_view text) { return Parser(text).document(); }
+
+std::optional<std::vector<std::optional<std::string>>> objectStrings(
+    std::string_view text, std::initializer_list<std::string_view> names) {
+  return Parser(text).objectStrings(names);
+}
 
 void appendString(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // JSON as the formats use it. A strict RFC 8259 reader for the two JSON texts they read (the text
-// block's record form and the container's metadata), and the string writer of the metadata. Only
-// what those need is kept (numbers are checked, not converted). Hard limits keep hostile input
-// cheap: nesting depth is bounded and the reader never recurses deeper than that.
+// block's record form and the container's metadata), and the string writer of the metadata. Both
+// texts need only a few top-level strings: objectStrings checks the whole text and keeps just
+// those, so a hostile record costs memory by its nesting depth, not by its size. Nesting depth is
+// bounded and the reader never recurses deeper than that. parse() keeps the whole tree (numbers
+// are checked, not converted), for readers of trusted files such as the tests' vectors.
 //
 // Strings come out as well-formed UTF-8. An escaped lone surrogate ("\uD800") becomes U+FFFD,
 // which is what the page's engine gets when it encodes such a string as UTF-8.
@@ -41,6 +44,12 @@ inline constexpr std::size_t kMaxDepth = 128;
 // The whole text must be one JSON value with only JSON white space around it. The input must be
 // UTF-8; ill-formed bytes are a syntax error.
 std::optional<Value> parse(std::string_view text);
+
+// The whole text must be one JSON object, checked as parse() checks it. Gives, for each of
+// `names`, that top-level member's string; nothing when the member is absent or its last
+// occurrence is not a string (as Value::stringMember). Nothing else of the text is kept.
+std::optional<std::vector<std::optional<std::string>>> objectStrings(
+    std::string_view text, std::initializer_list<std::string_view> names);
 
 // Appends `s` as a JSON string: quotes, backslash and the control characters escaped by the
 // formats' table (the short forms where JSON has them, \u00XX for the rest); "/", U+007F and

@@ -126,12 +126,11 @@ Result<std::string> decryptText(std::string_view input, std::string_view passwor
   if (text.find(kBeginLine) == std::string_view::npos ||
       text.find(kEndLine) == std::string_view::npos) {
     // The record form never tells why it failed, not even for a wrong password.
-    const auto record = json::parse(text);
-    if (!record || record->kind != json::Value::Kind::kObject)
-      return makeError(msg::kTextBadSignature);
-    const auto salt = record->stringMember("salt");
-    const auto iv = record->stringMember("iv");
-    const auto payload = record->stringMember("ciphertext");
+    const auto record = json::objectStrings(text, {"salt", "iv", "ciphertext"});
+    if (!record) return makeError(msg::kTextBadSignature);
+    const auto& salt = (*record)[0];
+    const auto& iv = (*record)[1];
+    const auto& payload = (*record)[2];
     if (!salt || !iv || !payload || salt->empty() || iv->empty() || payload->empty()) {
       return makeError(msg::kTextBadSignature);
     }

@@ -31,6 +31,7 @@ struct Outcome {
   int status = -1;  // exit status, or 128 + signal
   std::string out;
   std::string err;
+  long peakKb = 0;  // the child's peak resident set
 };
 
 struct Spawn {
@@ -82,8 +83,10 @@ Outcome run(const Spawn& spec) {
   close(out[0]);
   close(err[0]);
   int st = 0;
-  waitpid(pid, &st, 0);
+  rusage usage{};
+  wait4(pid, &st, 0, &usage);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  r.peakKb = usage.ru_maxrss;
   return r;
 }
 
@@ -248,6 +251,61 @@ TEST_F(Cli, TextsRoundTripThroughPipesAndFiles) {
   EXPECT_EQ(wrong.status, 1);
   EXPECT_NE(wrong.err.find(msg::kTextDecryptFailed), std::string::npos) << wrong.err;
   EXPECT_EQ(wrong.out, "");
+}
+
+TEST_F(Cli, HostileRecordsStaySmall) {
+  // The record form needs three top-level strings; the rest of a record is checked, not kept.
+  const std::string plain = "still readable";
+  Outcome enc = hs({"encrypt-text", "--password-file", pwFile()}, plain);
+  ASSERT_EQ(enc.status, 0) << enc.err;
+  const auto line = [&](std::string_view label) {
+    const std::size_t at = enc.out.find(label) + label.size();
+    return enc.out.substr(at, enc.out.find('\n', at) - at);
+  };
+  const std::size_t body = enc.out.find("\n\n") + 2;
+  const std::string strings = "\"salt\":\"" + line("Salt: ") + "\",\"iv\":\"" + line("IV: ") +
+                              "\",\"ciphertext\":\"" +
+                              enc.out.substr(body, enc.out.find('\n', body) - body) + "\"";
+  const auto repeat = [](std::string_view part, std::size_t n) {
+    std::string s;
+    s.reserve(part.size() * n);
+    for (std::size_t i = 0; i < n; ++i) s += part;
+    return s;
+  };
+  const std::string deepest = std::string(126, '[') + std::string(126, ']');  // depth 128 in all
+
+  const struct {
+    const char* what;
+    std::string record;
+    bool opens;
+  } cases[] = {
+      {"small", "{" + strings + "}", true},
+      {"a million items", "{" + strings + ",\"pad\":[" + repeat("0,", 1000000) + "0]}", true},
+      {"a million members", "{" + repeat("\"m\":{},", 1000000) + strings + "}", true},
+      {"a million strings",
+       "{\"pad\":[" + repeat("\"abcdefgh\",", 1000000) + "\"\"]," + strings + "}", true},
+      {"deep nesting, many times",
+       "{\"pad\":[" + repeat(deepest + ",", 20000) + "[]]," + strings + "}", true},
+      {"too deep", "{" + strings + ",\"pad\":" + std::string(1000000, '[') + "}", false},
+  };
+  long baselineKb = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(work() / "record.json", c.record);
+    Outcome r = hs({"decrypt-text", "--password-file", pwFile(), "-i", "record.json"});
+    if (c.opens) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, plain);
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find(msg::kTextBadSignature), std::string::npos) << r.err;
+    }
+    if (baselineKb == 0) baselineKb = r.peakKb;
+    // The record itself is read whole; what the reader adds must not grow with the record.
+    const long recordKb = static_cast<long>(c.record.size() / 1024);
+    EXPECT_LE(r.peakKb - baselineKb, 2 * recordKb + 8 * 1024)
+        << "record of " << recordKb << " KiB, peak " << r.peakKb << " KiB";
+  }
 }
 
 TEST_F(Cli, RefusesToOverwriteUnlessForced) {

@@ -111,6 +111,38 @@ TEST(Json, LastDuplicateMemberWins) {
   EXPECT_FALSE(w->stringMember("k").has_value());
 }
 
+// The reader the formats use keeps only named top-level strings; it must accept, reject and pick
+// exactly as the whole tree does.
+TEST(Json, ObjectStringsAgreeWithTheTree) {
+  const std::string_view texts[] = {
+      R"({"k":"v","x":[1,{"k":"inner"},"s"]})",
+      R"({"k":"first","k":2,"k":"last"})",
+      R"({"k":"first","k":2})",
+      R"({"x":{"k":"nested only"}})",
+      R"({"k":"\ud83d\ude42\n\u0041"})",
+      R"({"k":"v","x":[1,]})",
+      R"({"k":"v","x":"\q"})",
+      R"({"k":"v"} x)",
+      R"(["k","v"])",
+      R"("k")",
+      "{\"k\":\"v\",\"x\":\"\xFF\"}",
+      "{\"k\":\"v\",\"x\":\"a\nb\"}",
+  };
+  for (const std::string_view text : texts) {
+    SCOPED_TRACE(std::string(text));
+    const auto tree = json::parse(text);
+    const auto strings = json::objectStrings(text, {"k", "absent"});
+    const bool isObject = tree && tree->kind == json::Value::Kind::kObject;
+    ASSERT_EQ(strings.has_value(), isObject);
+    if (!isObject) continue;
+    EXPECT_EQ((*strings)[0], tree->stringMember("k"));
+    EXPECT_FALSE((*strings)[1].has_value());
+  }
+  const std::string tooDeep = "{\"k\":\"v\",\"x\":" + std::string(json::kMaxDepth, '[') +
+                              std::string(json::kMaxDepth, ']') + "}";
+  EXPECT_FALSE(json::objectStrings(tooDeep, {"k"}).has_value());
+}
+
 TEST(Json, NestingIsBounded) {
   const auto nested = [](std::size_t depth) {
     return std::string(depth, '[') + std::string(depth, ']');
