@@ -6,5 +6,6 @@ export { decryptText, decryptTextParts, encryptText } from './textBlock.ts';
 export { CONTAINER_EXTENSION, decryptFile, encryptFile } from './container.ts';
 export { assessPassword, generatePassword } from './password.ts';
 export { isWhiteSpace } from './whitespace.ts';
+export { FALLBACK_FILE_NAME, safeFileName } from './safeName.ts';
 export { FILE_UNREADABLE, unreadableFile } from './messages.ts';
 export type { ChosenFile, DecryptedFile, PasswordAssessment } from './types.ts';

@@ -6,5 +6,5 @@ export { blocker, canSubmit } from './enabling';
 export { MODULES, WORKING_MODULES, isWorkingModule, type ModuleDescriptor } from './modules';
 export { isBlank } from './blank';
 export { decodeTextFile } from './decode';
-export { saveWithAnchor, suggestedBaseName } from './platform';
+export { saveWithAnchor } from './platform';
 export { LOG_LIMIT } from './initial';

@@ -1,24 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { saveWithAnchor, suggestedBaseName } from './platform';
+import { saveWithAnchor } from './platform';
 
 afterEach(() => {
   vi.useRealTimers();
   vi.restoreAllMocks();
-});
-
-describe('suggestedBaseName', () => {
-  it.each([
-    ['report.pdf', 'report.pdf'],
-    ['../x/report.pdf', 'report.pdf'],
-    ['..\\..\\win\\evil.bat', 'evil.bat'],
-    ['/etc/passwd', 'passwd'],
-    ['..', 'download'],
-    ['folder/', 'download'],
-    ['', 'download'],
-    ['name with spaces.txt', 'name with spaces.txt'],
-  ])('%j -> %j', (name, expected) => {
-    expect(suggestedBaseName(name)).toBe(expected);
-  });
 });
 
 describe('saveWithAnchor', () => {
@@ -34,7 +19,7 @@ describe('saveWithAnchor', () => {
       clicked.push({ href: this.href, download: this.download, attached: this.isConnected });
     });
 
-    saveWithAnchor(blob, '../x/report.pdf');
+    saveWithAnchor(blob, 'report.pdf');
 
     expect(create).toHaveBeenCalledWith(blob);
     expect(clicked).toEqual([{ href: 'blob:page/1', download: 'report.pdf', attached: true }]);

@@ -6,20 +6,14 @@ import { unreadableFile } from '../../engine';
 const REVOKE_AFTER_MS = 60_000;
 
 /**
- * The suggested name reduced to its last path part: a name read from a container is only a
- * suggestion, and folder parts in it must never choose where the file goes.
+ * Save bytes through the web view's download: an object URL clicked as `a[download]`. The
+ * workspace hands it a name already made safe (`safeFileName`).
  */
-export function suggestedBaseName(name: string): string {
-  const last = name.split(/[\\/]/).pop() ?? '';
-  return last === '' || last === '.' || last === '..' ? 'download' : last;
-}
-
-/** Save bytes through the web view's download: an object URL clicked as `a[download]`. */
 export function saveWithAnchor(blob: Blob, suggestedName: string): void {
   const url = URL.createObjectURL(blob);
   const anchor = document.createElement('a');
   anchor.href = url;
-  anchor.download = suggestedBaseName(suggestedName);
+  anchor.download = suggestedName;
   anchor.rel = 'noopener';
   anchor.style.display = 'none';
   document.body.appendChild(anchor);

@@ -216,6 +216,23 @@ describe('downloads and the notice', () => {
     expect(ws.state.securityStatus).toBe('idle');
   });
 
+  // The restored file's download passes its stored name here; the rule itself is checked
+  // against the golden table in the engine's tests.
+  it.each([
+    ['../../x/.gitconfig', '_gitconfig'],
+    ['-rf', '_rf'],
+    ['invoice\u202etxt.exe', 'invoice_txt.exe'],
+    ['C:\\evil\\nul.txt', '_nul.txt'],
+    ['..', 'decrypted-file'],
+    ['report.pdf', 'report.pdf'],
+  ])('saves, logs and announces %j as %j', (stored, safe) => {
+    const ws = setup();
+    ws.actions.triggerBlobDownload(new Blob(['x']), stored);
+    expect(ws.saved.map((s) => s.name)).toEqual([safe]);
+    expect(ws.state.logs[0].message).toBe(`Download started for file: ${safe}`);
+    expect(ws.state.notice?.message).toBe(`Descarga iniciada: ${safe}`);
+  });
+
   it('saves the text block as UTF-8 without a byte-order mark under the fixed name', async () => {
     const ws = setup();
     ws.actions.downloadTextAsFile('é\n€');

@@ -1,3 +1,4 @@
+import { safeFileName } from '../../engine';
 import { catalogues } from '../i18n';
 import * as text from '../i18n/log';
 import { createCore } from './core';
@@ -71,7 +72,10 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
     }, NOTICE_MS);
   };
 
-  const triggerBlobDownload = (blob: Blob, fileName: string) => {
+  const triggerBlobDownload = (blob: Blob, suggestedName: string) => {
+    // A name read from a container is only a suggestion: the file is saved, logged and announced
+    // under the name the file-name rule makes of it.
+    const fileName = safeFileName(suggestedName);
     whenSettled(
       () => services.saveFile(blob, fileName),
       () => {
