@@ -1,10 +1,12 @@
 // The workspace as people use it: a text encrypted, copied through the system clipboard and
-// decrypted in the other module; a wrong password; a generated password; the Spanish interface;
+// decrypted in the other module; a wrong password; text blocks across the window and the
+// command-line tool; a generated password; the Spanish interface;
 // the narrow arrangement; accessibility of every module in both languages; and the screenshots
 // (written into docs/ when HS_UPDATE_SCREENSHOTS=1, otherwise kept with the run's artifacts so
 // that a test run leaves the working tree as it was).
 
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { tmpdir } from 'node:os';
 import { fileURLToPath } from 'node:url';
@@ -39,6 +41,10 @@ const MODULES_ES = [
   'Descifrar Archivo',
   'Auditoría Criptográfica',
 ];
+
+// The command-line tool (set by CTest): the blocks of the two engines must open in each other.
+const cli = process.env.HS_CLI_BINARY;
+const CLI_PLAINTEXT = 'Grüße aus der Konsole\n  zweite Zeile ✓ «fin»';
 
 // WebDriver key codes.
 const CONTROL = '\uE009';
@@ -147,6 +153,45 @@ describe('workspace', () => {
     expect((await logMessages(app))[0]).toMatch(/^Error decrypting text: .+/);
     // The earlier result was cleared when the run started.
     expect(await driver.findAll('[aria-label="Text Decryption Successful"]')).toHaveLength(0);
+  });
+
+  it('a block made in the window opens with hshield decrypt-text, and one made by hshield encrypt-text opens in the window', async () => {
+    if (!cli) throw new Error('HS_CLI_BINARY must name the built hshield tool');
+    const work = mkdtempSync(join(tmpdir(), 'hs-e2e-texts-'));
+    try {
+      // The tool reads the password from a file, never from its arguments.
+      const passwordFile = join(work, 'password.txt');
+      writeFileSync(passwordFile, `${PASSWORD}\n`, { mode: 0o600 });
+      const run = (command: string, input: string) =>
+        execFileSync(cli, [command, '--password-file', passwordFile], {
+          input,
+          stdio: 'pipe',
+        }).toString('utf8');
+
+      expect(run('decrypt-text', block)).toBe(PLAINTEXT);
+
+      const cliBlock = run('encrypt-text', CLI_PLAINTEXT);
+      const field = await driver.find('#ciphertext-field');
+      await clearField(driver, field);
+      await type(driver, field, cliBlock.trimEnd());
+      const password = await driver.find('#module-password');
+      await clearField(driver, password);
+      await driver.sendKeys(password, PASSWORD);
+      await clickButton(app, 'DECRYPT CONTENT');
+      const restored = await waitFor(
+        () =>
+          driver.execute<string>(
+            `return document.querySelector('[role=region][aria-label="Text Decryption Successful"]')?.textContent ?? '';`,
+          ),
+        { what: "the text of the tool's block" },
+      );
+      expect(restored).toBe(CLI_PLAINTEXT);
+      expect((await logMessages(app))[0]).toBe(
+        'Text ciphertext decrypted and validated successfully.',
+      );
+    } finally {
+      rmSync(work, { recursive: true, force: true });
+    }
   });
 
   it('generates a password, shows it in clear and grades it', async () => {
