@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/automation.h"
 #include "app/settings_thread.h"
 #include "platform/window_shell.h"
 
@@ -20,6 +21,9 @@ int reportStartupFailure(const std::string& line) {
 }  // namespace
 
 int main() {
+  // Before any thread or WebKit starts: a build without automation never opens the inspector.
+  if (!hshield::app::kAutomationBuilt) hshield::app::removeInspectorVariables();
+
   const auto shell = hshield::platform::makeWindowShell();
 
   auto settings = hshield::app::buildSettingsOnThread();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/automation.h"
 #include "linux/rendering_policy.h"
 #include "linux/web_helpers.h"
 #include "linux/webkit_parts.h"
@@ -34,8 +35,11 @@ class GtkWindowShell final : public WindowShell {
   std::optional<std::string> launchError_;
 };
 
-// The driver that starts us for WebDriver sessions announces itself through this variable.
-bool startedByWebdriver() { return std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr; }
+// The driver that starts us for WebDriver sessions announces itself through this variable
+// (which a build without automation has removed at start).
+bool startedByWebdriver() {
+  return app::kAutomationBuilt && std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
+}
 
 WebKitWebView* GtkWindowShell::createView(const app::WindowSettings& window) const {
   // WebKitGTK binds no zoom shortcuts of its own: the page cannot be zoomed from the keyboard.
@@ -94,27 +98,31 @@ void GtkWindowShell::abandonLaunch(std::string error, bool inEventLoop) {
   if (inEventLoop) gtk_main_quit();
 }
 
+// Without automation built in, nothing below is compiled, so the program cannot even ask
+// WebKit for it.
 void GtkWindowShell::allowAutomation() {
-  webkit_web_context_set_automation_allowed(context_, TRUE);
-  g_signal_connect(
-      context_, "automation-started",
-      G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-        auto* self = static_cast<GtkWindowShell*>(data);
-        g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
-        webkit_application_info_set_name(info, self->settings_->productName.c_str());
-        webkit_application_info_set_version(info,
-                                            static_cast<guint64>(self->settings_->version.major),
-                                            static_cast<guint64>(self->settings_->version.minor),
-                                            static_cast<guint64>(self->settings_->version.patch));
-        webkit_automation_session_set_application_info(session, info);
-        // The session drives the window users see, not a new one.
-        g_signal_connect(session, "create-web-view",
-                         G_CALLBACK(+[](WebKitAutomationSession*, gpointer shell) {
-                           return static_cast<GtkWindowShell*>(shell)->mainView_;
-                         }),
-                         self);
-      }),
-      this);
+  if constexpr (app::kAutomationBuilt) {
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    g_signal_connect(
+        context_, "automation-started",
+        G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+          auto* self = static_cast<GtkWindowShell*>(data);
+          g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
+          webkit_application_info_set_name(info, self->settings_->productName.c_str());
+          webkit_application_info_set_version(info,
+                                              static_cast<guint64>(self->settings_->version.major),
+                                              static_cast<guint64>(self->settings_->version.minor),
+                                              static_cast<guint64>(self->settings_->version.patch));
+          webkit_automation_session_set_application_info(session, info);
+          // The session drives the window users see, not a new one.
+          g_signal_connect(session, "create-web-view",
+                           G_CALLBACK(+[](WebKitAutomationSession*, gpointer shell) {
+                             return static_cast<GtkWindowShell*>(shell)->mainView_;
+                           }),
+                           self);
+        }),
+        this);
+  }
 }
 
 std::optional<std::string> GtkWindowShell::openWindow(const app::WindowSettings& window) {

@@ -1,0 +1,13 @@
+# The program asks WebKit for automation exactly when the build has it (HS_AUTOMATION): the
+# call is compiled out of builds without it, so its symbol is not even imported.
+execute_process(COMMAND ${NM} -D --undefined-only ${BINARY} OUTPUT_VARIABLE symbols
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${BINARY}")
+endif()
+string(FIND "${symbols}" "webkit_web_context_set_automation_allowed" at)
+if(AUTOMATION AND at EQUAL -1)
+  message(FATAL_ERROR "built with HS_AUTOMATION, yet the program never allows automation")
+elseif(NOT AUTOMATION AND NOT at EQUAL -1)
+  message(FATAL_ERROR "built without HS_AUTOMATION, yet the program can allow automation")
+endif()
