@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "cli/files.h"
 #include "cli/media_type.h"
@@ -38,7 +40,46 @@ int refuseTerminal() {
 
 bool passwordUsesStdin(const PasswordSource& p) { return p.fd && *p.fd == STDIN_FILENO; }
 
-int encryptOne(const EncryptOptions& o, const std::string& path, std::string_view password) {
+// What one run reads and writes, so that --force never replaces one of the run's own inputs
+// (a later one would then read the output instead) nor an output the run wrote before.
+class RunFiles {
+ public:
+  explicit RunFiles(const std::vector<std::string>& inputs) {
+    for (const auto& in : inputs) {
+      if (in == kStdio) continue;
+      if (auto id = fileId(in)) inputs_.push_back(*id);
+    }
+  }
+
+  // Why `path` must not be replaced, or nothing.
+  std::optional<std::string> refusal(const std::string& path) const {
+    const auto id = fileId(path);
+    if (!id) return std::nullopt;
+    if (std::find(inputs_.begin(), inputs_.end(), *id) != inputs_.end()) {
+      return "is an input of this run; not replaced";
+    }
+    if (std::find(outputs_.begin(), outputs_.end(), *id) != outputs_.end()) {
+      return "was written by this run already; not replaced";
+    }
+    return std::nullopt;
+  }
+
+  void wrote(int fd) {
+    if (auto id = fileId(fd)) outputs_.push_back(*id);
+  }
+
+ private:
+  std::vector<FileId> inputs_;
+  std::vector<FileId> outputs_;
+};
+
+class Discard final : public Writer {
+ public:
+  Result<void> write(ByteView) override { return {}; }
+};
+
+int encryptOne(const EncryptOptions& o, const std::string& path, std::string_view password,
+               RunFiles& run) {
   std::uint64_t size = 0;
   auto in = openInput(path, size);
   if (!in) return reportFailure("", in.error());
@@ -69,6 +110,9 @@ int encryptOne(const EncryptOptions& o, const std::string& path, std::string_vie
   if (!o.force && exists(outPath)) {
     return reportFailure(outPath, "already exists (use --force to replace it)");
   }
+  if (o.force) {
+    if (auto refusal = run.refusal(outPath)) return reportFailure(outPath, *refusal);
+  }
   const Split target = splitPath(outPath);
   auto file = AtomicFile::create(target.dir);
   if (!file) return reportFailure("", file.error());
@@ -76,17 +120,21 @@ int encryptOne(const EncryptOptions& o, const std::string& path, std::string_vie
   if (auto r = encryptFileStream(info, reader, out, password); !r)
     return reportFailure(path, r.error());
   if (auto r = file->commit(target.base, o.force); !r) return reportFailure("", r.error());
+  run.wrote(file->fd());
   return kExitOk;
 }
 
-int decryptOne(const DecryptOptions& o, const std::string& path, std::string_view password) {
+int decryptOne(const DecryptOptions& o, const std::string& path, std::string_view password,
+               RunFiles& run) {
   std::uint64_t size = 0;
   auto in = openInput(path, size);
   if (!in) return reportFailure("", in.error());
-  Progress progress(size);
-  FdReader reader(in->get(), path, [&](std::size_t n) { progress.advance(n); });
+  struct stat st {};
+  const bool readTwice = path != kStdio && fstat(in->get(), &st) == 0 && S_ISREG(st.st_mode);
 
   if (o.output == kStdio) {
+    Progress progress(size);
+    FdReader reader(in->get(), path, [&](std::size_t n) { progress.advance(n); });
     HeldOutput held;
     auto info = decryptFileStream(reader, password, held);
     if (!info) return reportFailure(path, info.error());
@@ -102,17 +150,47 @@ int decryptOne(const DecryptOptions& o, const std::string& path, std::string_vie
   if (!chosen.base.empty() && !o.force && exists(o.output)) {
     return reportFailure(o.output, "already exists (use --force to replace it)");
   }
-  auto file = AtomicFile::create(chosen.dir);
-  if (!file) return reportFailure("", file.error());
-  FdWriter out(file->fd(), chosen.dir, true);
-  auto info = decryptFileStream(reader, password, out);
-  if (!info) return reportFailure(path, info.error());  // the unverified file is dropped unnamed
+  auto unnamed = AtomicFile::createUnnamed(chosen.dir);
+  if (!unnamed) return reportFailure("", unnamed.error());
+  std::optional<AtomicFile>& file = *unnamed;
+
+  Progress progress(!file && readTwice ? 2 * size : size);
+  FdReader reader(in->get(), path, [&](std::size_t n) { progress.advance(n); });
+  Result<FileInfo> info = Error{};
+  if (file) {
+    // Dropped unnamed when a tag fails.
+    FdWriter out(file->fd(), chosen.dir, true);
+    info = decryptFileStream(reader, password, out);
+  } else {
+    // A named file would hold plaintext under a name (surviving a SIGKILL) before its tags are
+    // checked: no file is made until they all are, by decrypting to nothing when the input can
+    // be read twice, or else into held output that is copied once verified.
+    HeldOutput held;
+    Discard nothing;
+    info = decryptFileStream(reader, password, readTwice ? static_cast<Writer&>(nothing) : held);
+    if (!info) return reportFailure(path, info.error());
+    auto created = AtomicFile::create(chosen.dir);
+    if (!created) return reportFailure("", created.error());
+    file.emplace(std::move(*created));
+    if (readTwice) {
+      if (lseek(in->get(), 0, SEEK_SET) != 0) return reportFailure("", systemError(path).message);
+      FdWriter out(file->fd(), chosen.dir, true);
+      info = decryptFileStream(reader, password, out);
+    } else if (auto r = held.copyTo(file->fd(), chosen.dir); !r) {
+      return reportFailure("", r.error());
+    }
+  }
+  if (!info) return reportFailure(path, info.error());
 
   const std::string name = chosen.base.empty() ? safeFileName(info->name) : chosen.base;
   const std::string finalPath = chosen.dir + "/" + name;
   if (sameFile(in->get(), finalPath))
     return reportFailure(finalPath, "input and output are the same file");
+  if (o.force) {
+    if (auto refusal = run.refusal(finalPath)) return reportFailure(finalPath, *refusal);
+  }
   if (auto r = file->commit(name, o.force); !r) return reportFailure("", r.error());
+  run.wrote(file->fd());
   if (chosen.base.empty()) std::cerr << "hshield: " << path << " -> " << finalPath << "\n";
   return kExitOk;
 }
@@ -162,8 +240,9 @@ int runEncrypt(const EncryptOptions& o) {
   auto password = obtainPassword(o.password, true);
   if (!password) return reportFailure("", password.error());
   int status = kExitOk;
+  RunFiles run(o.inputs);
   for (const auto& in : o.inputs) {
-    if (encryptOne(o, in, asText(*password)) != kExitOk) status = kExitFailure;
+    if (encryptOne(o, in, asText(*password), run) != kExitOk) status = kExitFailure;
   }
   return status;
 }
@@ -184,8 +263,9 @@ int runDecrypt(const DecryptOptions& o) {
   auto password = obtainPassword(o.password, false);
   if (!password) return reportFailure("", password.error());
   int status = kExitOk;
+  RunFiles run(o.inputs);
   for (const auto& in : o.inputs) {
-    if (decryptOne(o, in, asText(*password)) != kExitOk) status = kExitFailure;
+    if (decryptOne(o, in, asText(*password), run) != kExitOk) status = kExitFailure;
   }
   return status;
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,14 @@ extern "C" void onTerminatingSignal(int sig) {
   signal(sig, SIG_DFL);
   raise(sig);
 }
+
+// The test switch described at AtomicFile.
+bool tmpfileRefused() {
+  const char* v = std::getenv("HSHIELD_TEST_NO_TMPFILE");
+  return v != nullptr && std::string_view(v) == "1";
+}
+
+std::string procFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 std::string randomSuffix() {
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -137,12 +146,29 @@ AtomicFile::~AtomicFile() {
   unregisterPending(dirPath_ + "/" + tempName_);
 }
 
-Result<AtomicFile> AtomicFile::create(const std::string& dir) {
+Result<std::optional<AtomicFile>> AtomicFile::createUnnamed(const std::string& dir) {
   Fd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dirFd) return systemError(dir);
+  if (tmpfileRefused()) return std::optional<AtomicFile>();
   Fd file(openat(dirFd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-  if (file) return AtomicFile(std::move(dirFd), std::move(file), dir, {});
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return systemError(dir);
+  if (!file) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return systemError(dir);
+    return std::optional<AtomicFile>();
+  }
+  // The unnamed file is named at the end through /proc; without /proc only a process with
+  // CAP_DAC_READ_SEARCH could name it.
+  if (faccessat(AT_FDCWD, procFdPath(file.get()).c_str(), F_OK, 0) != 0) {
+    return std::optional<AtomicFile>();
+  }
+  return std::optional<AtomicFile>(AtomicFile(std::move(dirFd), std::move(file), dir, {}));
+}
+
+Result<AtomicFile> AtomicFile::create(const std::string& dir) {
+  auto unnamed = createUnnamed(dir);
+  if (!unnamed) return std::move(unnamed).takeError();
+  if (*unnamed) return std::move(**unnamed);
+  Fd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dirFd) return systemError(dir);
 
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string name = ".hshield-" + randomSuffix() + ".part";
@@ -168,11 +194,20 @@ Result<void> AtomicFile::commit(const std::string& name, bool overwrite) {
   if (tempName_.empty()) {
     // Give the unnamed file a name: the final one directly, or a temporary one to rename over
     // the existing file.
-    const std::string procPath = "/proc/self/fd/" + std::to_string(file_.get());
+    const std::string procPath = procFdPath(file_.get());
     from = overwrite ? ".hshield-" + randomSuffix() + ".part" : name;
     // Before it exists, for signals; with every slot taken only a signal could leave it behind.
     if (overwrite) (void)registerPending(dirPath_ + "/" + from);
-    if (linkat(AT_FDCWD, procPath.c_str(), dir_.get(), from.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    int linked = linkat(AT_FDCWD, procPath.c_str(), dir_.get(), from.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno == ENOENT) {
+      // /proc went away since create(): the descriptor itself, for a process allowed to.
+      linked = linkat(file_.get(), "", dir_.get(), from.c_str(), AT_EMPTY_PATH);
+      if (linked != 0 && errno != EEXIST) {
+        if (overwrite) unregisterPending(dirPath_ + "/" + from);
+        return Error{target + ": the finished file cannot be named without /proc mounted"};
+      }
+    }
+    if (linked != 0) {
       const int err = errno;
       if (overwrite) unregisterPending(dirPath_ + "/" + from);
       if (err == EEXIST) return Error{target + ": already exists (use --force to replace it)"};
@@ -212,6 +247,18 @@ void installSignalCleanup() {
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGHUP, &sa, nullptr);
+}
+
+std::optional<FileId> fileId(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+std::optional<FileId> fileId(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
 }
 
 bool sameFile(int fdA, const std::string& pathB) {
@@ -255,7 +302,9 @@ Result<void> HeldOutput::write(ByteView data) {
   if (!file_) {
     const char* tmp = std::getenv("TMPDIR");
     const std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-    file_ = Fd(open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!tmpfileRefused()) file_ = Fd(open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    // Where TMPDIR cannot hold an unnamed file, anonymous memory (swappable) holds it.
+    if (!file_) file_ = Fd(memfd_create("hshield-held", MFD_CLOEXEC));
     if (!file_) return systemError(dir);
     if (auto r = FdWriter(file_.get(), dir).write(memory_); !r) return r;
     memory_.clear();
@@ -264,8 +313,8 @@ Result<void> HeldOutput::write(ByteView data) {
   return FdWriter(file_.get(), "temporary file").write(data);
 }
 
-Result<void> HeldOutput::copyTo(int fd) {
-  FdWriter out(fd, "stdout");
+Result<void> HeldOutput::copyTo(int fd, const std::string& name) {
+  FdWriter out(fd, name);
   if (!file_) return out.write(memory_);
   if (lseek(file_.get(), 0, SEEK_SET) != 0) return systemError("temporary file");
   SecureBytes buf(kChunkSize);

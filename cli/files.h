@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,14 +69,21 @@ class FdWriter final : public Writer {
   std::uint64_t flushed_ = 0;
 };
 
-// A new file in `dir`, mode 0600, without a name while it is being written (O_TMPFILE; where the
-// file system lacks it, a hidden temporary name that is removed on failure and on SIGINT or
-// SIGTERM). commit() gives it its final name: never replacing an existing file unless asked to,
-// and never leaving the folder, since the name is a plain base name resolved against the
-// folder's descriptor.
+// A new file in `dir`, mode 0600, without a name while it is being written (O_TMPFILE, named at
+// the end through /proc/self/fd). Where the file system refuses O_TMPFILE (FAT, NFS, old
+// kernels) or /proc is not mounted, it has a hidden temporary name instead, removed on failure
+// and on SIGINT or SIGTERM (not on SIGKILL): createUnnamed() tells in advance, so that a caller
+// can keep unverified contents out of such a file. commit() gives it its final name: never
+// replacing an existing file unless asked to, and never leaving the folder, since the name is a
+// plain base name resolved against the folder's descriptor.
+//
+// HSHIELD_TEST_NO_TMPFILE=1 in the environment makes the tool behave as if every file system
+// refused O_TMPFILE (here and in HeldOutput), for the tests of that path.
 class AtomicFile {
  public:
   static Result<AtomicFile> create(const std::string& dir);
+  // Only the unnamed kind: nothing when the folder's file system cannot have it.
+  static Result<std::optional<AtomicFile>> createUnnamed(const std::string& dir);
   AtomicFile(AtomicFile&&) noexcept;
   AtomicFile& operator=(AtomicFile&&) = delete;
   ~AtomicFile();
@@ -97,6 +105,15 @@ class AtomicFile {
 // lets the signal end the process as it would have.
 void installSignalCleanup();
 
+// A file's identity, to recognise it under any of its names.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+std::optional<FileId> fileId(const std::string& path);
+std::optional<FileId> fileId(int fd);
+
 // True when the two paths name the same existing file.
 bool sameFile(int fdA, const std::string& pathB);
 bool sameFileByPath(const std::string& a, const std::string& b);
@@ -117,12 +134,14 @@ Result<Fd> openInput(const std::string& path, std::uint64_t& size);
 // The whole of an input ("-" is stdin).
 Result<SecureBytes> readAll(const std::string& path);
 
-// Keeps small outputs in memory and moves larger ones to an unnamed temporary file, so that a
-// decryption to stdout can be verified completely before anything is written there.
+// Keeps small outputs in memory and moves larger ones to an unnamed temporary file (O_TMPFILE in
+// TMPDIR, or anonymous memory where TMPDIR refuses it), so that a decryption can be verified
+// completely before anything is written to its destination.
 class HeldOutput final : public Writer {
  public:
   Result<void> write(ByteView data) override;
-  Result<void> copyTo(int fd);
+  // `name` names `fd` in messages.
+  Result<void> copyTo(int fd, const std::string& name = "stdout");
 
  private:
   SecureBytes memory_;

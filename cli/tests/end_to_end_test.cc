@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -40,6 +41,9 @@ struct Spawn {
   fs::path cwd;
   int stdoutFd = -1;         // instead of a pipe (a terminal in one test)
   rlim_t fileSizeLimit = 0;  // RLIMIT_FSIZE, to make writes fail as on a full disk
+  std::vector<std::pair<std::string, std::string>> env;  // added to the environment
+  // A program that runs the tool itself (its arguments come first), instead of the tool.
+  std::vector<std::string> wrapper;
 };
 
 std::string slurp(int fd) {
@@ -64,10 +68,13 @@ Outcome run(const Spawn& spec) {
       rlimit limit{spec.fileSizeLimit, spec.fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    std::vector<char*> argv{const_cast<char*>(HS_HSHIELD_PATH)};
+    for (const auto& [name, value] : spec.env) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> argv;
+    for (const auto& a : spec.wrapper) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(const_cast<char*>(HS_HSHIELD_PATH));
     for (const auto& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(HS_HSHIELD_PATH, argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(in[0]);
@@ -378,8 +385,10 @@ TEST_F(Cli, KilledMidwayLeavesNothingAtTheDestination) {
   ASSERT_EQ(hs({"encrypt", "--password-file", pwFile(), "big.bin"}).status, 0);
   const std::string container = readFile(work() / "big.bin.hshield");
 
-  for (const int sig : {SIGTERM, SIGINT, SIGKILL}) {
-    SCOPED_TRACE(sig);
+  // Also where no unnamed file can be made: the plaintext is then held until verified.
+  for (const auto& [sig, noTmpfile] : std::vector<std::pair<int, bool>>{
+           {SIGTERM, false}, {SIGINT, false}, {SIGKILL, false}, {SIGKILL, true}}) {
+    SCOPED_TRACE(::testing::Message() << "signal " << sig << (noTmpfile ? ", no O_TMPFILE" : ""));
     // The container arrives through a FIFO that stops half way, so the run is surely midway.
     const fs::path fifo = root_ / "fifo";
     fs::remove(fifo);
@@ -388,6 +397,7 @@ TEST_F(Cli, KilledMidwayLeavesNothingAtTheDestination) {
     if (pid == 0) {
       const int err = open("/dev/null", O_WRONLY);
       dup2(err, 2);
+      if (noTmpfile) setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
       execl(HS_HSHIELD_PATH, HS_HSHIELD_PATH, "decrypt", "--password-file", pwFile().c_str(), "-C",
             out().c_str(), fifo.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -412,6 +422,148 @@ TEST_F(Cli, KilledMidwayLeavesNothingAtTheDestination) {
     EXPECT_EQ(WTERMSIG(st), sig);
     EXPECT_TRUE(listing(out()).empty());
   }
+}
+
+// Where no unnamed file can be made (O_TMPFILE refused: FAT, NFS, old kernels; switched on here
+// by HSHIELD_TEST_NO_TMPFILE), the destination folder sees no file at all until every tag is
+// checked: a damaged container, from a file or a pipe, writes nothing there.
+TEST_F(Cli, WithoutUnnamedFilesNothingUnverifiedGetsAName) {
+  const std::string data = randomish(3 << 20, 5);
+  writeFile(work() / "a.bin", data);
+  ASSERT_EQ(hs({"encrypt", "--password-file", pwFile(), "a.bin"}).status, 0);
+  std::string damaged = readFile(work() / "a.bin.hshield");
+  damaged.back() ^= 1;  // the last tag: everything before it would decrypt
+  writeFile(work() / "damaged.hshield", damaged);
+
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    bool ok;
+  } cases[] = {
+      {"damaged file", {"damaged.hshield"}, "", false},
+      {"damaged pipe", {"-"}, damaged, false},
+      {"whole file", {"a.bin.hshield"}, "", true},
+      {"whole pipe", {"-"}, readFile(work() / "a.bin.hshield"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out());
+    fs::create_directories(out());
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, out().c_str(), IN_CREATE | IN_MODIFY), 0);
+    std::vector<std::string> args{"decrypt", "--password-file", pwFile(), "-C", out().string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    // A pipe input larger than the pipe buffer goes through a file named on the command line.
+    std::vector<std::string> wrapper;
+    if (!c.input.empty()) {
+      writeFile(root_ / "piped", c.input);
+      wrapper = {"sh", "-c", "exec \"$0\" \"$@\" < \"$HS_PIPED\""};
+    }
+    Outcome r = run({args,
+                     "",
+                     work(),
+                     -1,
+                     0,
+                     {{"HSHIELD_TEST_NO_TMPFILE", "1"}, {"HS_PIPED", (root_ / "piped").string()}},
+                     wrapper});
+    char events[4096];
+    const ssize_t seen = read(watch, events, sizeof events);
+    close(watch);
+    if (c.ok) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(listing(out()), std::vector<std::string>{"a.bin"});
+      EXPECT_EQ(readFile(out() / "a.bin"), data);
+      EXPECT_EQ(fs::status(out() / "a.bin").permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write);
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find(msg::kFileDecryptFailed), std::string::npos) << r.err;
+      EXPECT_EQ(seen, -1) << "the folder saw a file created or written";
+      EXPECT_TRUE(listing(out()).empty());
+    }
+  }
+}
+
+// Held output for stdout spills to anonymous memory where TMPDIR takes no unnamed file.
+TEST_F(Cli, DecryptToStdoutWithoutUnnamedFiles) {
+  const std::string data = randomish(6 << 20, 6);  // beyond what is held in memory
+  writeFile(work() / "a.bin", data);
+  ASSERT_EQ(hs({"encrypt", "--password-file", pwFile(), "a.bin"}).status, 0);
+  for (const auto& env : std::vector<std::vector<std::pair<std::string, std::string>>>{
+           {{"HSHIELD_TEST_NO_TMPFILE", "1"}}, {{"TMPDIR", (root_ / "missing").string()}}}) {
+    SCOPED_TRACE(env[0].first);
+    Outcome r = run({{"decrypt", "--password-file", pwFile(), "-o", "-", "a.bin.hshield"},
+                     "",
+                     work(),
+                     -1,
+                     0,
+                     env});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == data) << "restored " << r.out.size() << " bytes";
+  }
+}
+
+// Without /proc (a mount namespace with an empty folder over it) the unnamed file cannot be
+// named: decryption takes the verify-first path and still restores the file.
+TEST_F(Cli, DecryptsWithoutProc) {
+  const std::vector<std::string> hideProc = {"unshare", "-Urm", "sh", "-c",
+                                             "mount -t tmpfs none /proc && exec \"$0\" \"$@\""};
+  if (run({{"--version"}, "", work(), -1, 0, {}, hideProc}).status != 0) {
+    GTEST_SKIP() << "no user and mount namespaces here";
+  }
+  const std::string data = randomish(200000, 7);
+  writeFile(work() / "a.bin", data);
+  ASSERT_EQ(hs({"encrypt", "--password-file", pwFile(), "a.bin"}).status, 0);
+  Outcome r = run({{"decrypt", "--password-file", pwFile(), "-C", out().string(), "a.bin.hshield"},
+                   "",
+                   work(),
+                   -1,
+                   0,
+                   {},
+                   hideProc});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(listing(out()), std::vector<std::string>{"a.bin"});
+  EXPECT_EQ(readFile(out() / "a.bin"), data);
+}
+
+// --force replaces existing files, but never an input of the same run (a later input would be
+// read from the output) and never an output the run wrote itself.
+TEST_F(Cli, ForceNeverReplacesThisRunsInputsOrOutputs) {
+  const auto seal = [&](const std::string& container, const char* stored, std::string_view data) {
+    auto c = encryptFile({stored, "text/plain"}, asBytes(data), kPassword);
+    ASSERT_TRUE(c.ok());
+    writeFile(work() / container, asText(*c));
+  };
+  seal("first.hshield", "next.hshield", "planted");
+  seal("next.hshield", "next.txt", "next's contents");
+  const std::string next = readFile(work() / "next.hshield");
+  seal("one.hshield", "same.txt", "one");
+  seal("two.hshield", "same.txt", "two");
+  writeFile(work() / "same.txt", "older file");
+
+  Outcome r = hs({"decrypt", "--force", "--password-file", pwFile(), "first.hshield",
+                  "next.hshield", "one.hshield", "two.hshield"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("next.hshield: is an input of this run; not replaced"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("same.txt: was written by this run already; not replaced"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(readFile(work() / "next.hshield"), next);
+  EXPECT_EQ(readFile(work() / "next.txt"), "next's contents");
+  EXPECT_EQ(readFile(work() / "same.txt"), "one");  // the older file is replaced, as forced
+
+  // Encryption: the same input twice, and an output that is a later input.
+  writeFile(work() / "a", "a");
+  writeFile(work() / "a.hshield", "an input too");
+  Outcome enc = hs({"encrypt", "--force", "--password-file", pwFile(), "a", "./a", "a.hshield"});
+  EXPECT_EQ(enc.status, 1);
+  EXPECT_NE(enc.err.find("a.hshield: is an input of this run; not replaced"), std::string::npos)
+      << enc.err;
+  EXPECT_EQ(readFile(work() / "a.hshield"), "an input too");
+  EXPECT_TRUE(fs::exists(work() / "a.hshield.hshield"));
 }
 
 TEST_F(Cli, StoredNamesNeverPlantAFile) {
