@@ -23,7 +23,9 @@ export async function runAxe(
   { context = 'html', rules }: { context?: string; rules?: string[] } = {},
 ): Promise<AxeViolation[]> {
   source ??= readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-  await session.execute(`if (!window.axe) { (0, eval)(arguments[0]); }`, source);
+  // The source runs as the body of an executed script: the page's Content-Security-Policy
+  // forbids eval.
+  if (!(await session.execute<boolean>('return !!window.axe;'))) await session.execute(source);
   return session.evaluate<AxeViolation[]>(
     `async (context, rules) => {
        const options = { resultTypes: ['violations'] };

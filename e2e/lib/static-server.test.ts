@@ -7,9 +7,10 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { serveStatic, shellMediaTypes } from './static-server.ts';
+import { serveStatic, shellContentPolicy, shellMediaTypes } from './static-server.ts';
 
 const TABLE = readFileSync(new URL('../../shell/page/media_type.cc', import.meta.url), 'utf8');
+const POLICY = readFileSync(new URL('../../shell/page/content_policy.h', import.meta.url), 'utf8');
 
 describe("reading the program's media types", () => {
   it('reads every entry the table declares', () => {
@@ -29,6 +30,25 @@ describe("reading the program's media types", () => {
   });
 });
 
+describe("reading the program's Content-Security-Policy", () => {
+  it('joins the literals into one policy, the whole of it', () => {
+    const policy = shellContentPolicy(POLICY);
+    const directives = policy.split('; ');
+    expect(directives[0]).toBe("default-src 'none'");
+    expect(directives.at(-1)).toBe("object-src 'none'");
+    expect(directives).toContain("script-src 'self'");
+    expect(policy).not.toMatch(/"|\s{2}|unsafe/);
+  });
+
+  it.each([
+    ['a policy that is not written as literals', POLICY.replace(/=\s*"/, '= kPolicy + "')],
+    ['no policy at all', '// nothing here'],
+  ])('fails on %s', (_, source) => {
+    expect(source).not.toBe(POLICY);
+    expect(() => shellContentPolicy(source)).toThrow(/Content-Security-Policy/);
+  });
+});
+
 describe('the static server', () => {
   let root: string;
   let server: Awaited<ReturnType<typeof serveStatic>>;
@@ -43,16 +63,23 @@ describe('the static server', () => {
   };
 
   const request = (path: string) =>
-    new Promise<{ status?: number; type?: string; body: string }>((resolve, reject) => {
-      get(`${server.url}/`, { path }, (response) => {
-        let body = '';
-        response.setEncoding('utf8');
-        response.on('data', (chunk: string) => (body += chunk));
-        response.on('end', () =>
-          resolve({ status: response.statusCode, type: response.headers['content-type'], body }),
-        );
-      }).on('error', reject);
-    });
+    new Promise<{ status?: number; type?: string; policy?: string; body: string }>(
+      (resolve, reject) => {
+        get(`${server.url}/`, { path }, (response) => {
+          let body = '';
+          response.setEncoding('utf8');
+          response.on('data', (chunk: string) => (body += chunk));
+          response.on('end', () =>
+            resolve({
+              status: response.statusCode,
+              type: response.headers['content-type'],
+              policy: String(response.headers['content-security-policy']),
+              body,
+            }),
+          );
+        }).on('error', reject);
+      },
+    );
 
   beforeAll(async () => {
     // The served folder is `root/page`; `root/outside.txt` must never be reachable.
@@ -86,6 +113,7 @@ describe('the static server', () => {
     const answer = await request(path);
     expect(answer.status).toBe(200);
     expect(answer.type).toBe(type);
+    expect(answer.policy).toBe(shellContentPolicy());
     expect(answer.body).toBe(files[file]);
   });
 });

@@ -1,12 +1,13 @@
 // Serves the built page on 127.0.0.1 the way the window program answers its page origin: the
-// same path resolution (unknown paths get the document) and the same media types, read from the
-// program's own table.
+// same path resolution (unknown paths get the document), the same media types and the same
+// Content-Security-Policy, both read from the program's own sources.
 
 import { readFileSync, statSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
 
 const SHELL_TABLE = new URL('../../shell/page/media_type.cc', import.meta.url);
+const SHELL_POLICY = new URL('../../shell/page/content_policy.h', import.meta.url);
 
 /**
  * The program's media types by extension, in its order, read from the C++ table `source`. The
@@ -23,6 +24,16 @@ export function shellMediaTypes(source = readFileSync(SHELL_TABLE, 'utf8')): [st
       `read ${types.length} media types from the program's table, which declares ${declared?.[1] ?? 'none'}`,
     );
   return types;
+}
+
+/**
+ * The Content-Security-Policy the program sends with its page, read from the C++ constant in
+ * `source` (adjacent string literals, joined). Anything else there is an error.
+ */
+export function shellContentPolicy(source = readFileSync(SHELL_POLICY, 'utf8')): string {
+  const literals = /kContentSecurityPolicy\s*=((?:\s*"[^"\\]*")+)\s*;/.exec(source);
+  if (!literals) throw new Error("cannot read the program's Content-Security-Policy");
+  return [...literals[1].matchAll(/"([^"]*)"/g)].map((m) => m[1]).join('');
 }
 
 /** The media type the program serves for `path`: the first extension the name ends with. */
@@ -56,9 +67,13 @@ function resolve(root: string, requestPath: string): string {
 
 export async function serveStatic(root: string): Promise<{ url: string; close(): Promise<void> }> {
   const types = shellMediaTypes();
+  const policy = shellContentPolicy();
   const server: Server = createServer((request, response) => {
     const file = resolve(root, new URL(request.url ?? '/', 'http://x').pathname);
-    response.writeHead(200, { 'content-type': mediaTypeFor(file, types) });
+    response.writeHead(200, {
+      'content-type': mediaTypeFor(file, types),
+      'content-security-policy': policy,
+    });
     response.end(readFileSync(join(root, file)));
   });
   await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));

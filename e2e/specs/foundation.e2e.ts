@@ -1,9 +1,66 @@
 // The page origin and the page set, in both targets.
 
+import { createServer } from 'node:http';
+import { inflateSync } from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { saveScreenshot } from '../lib/artifacts.ts';
 import { runAxe } from '../lib/axe.ts';
 import { openApp, type AppSession } from '../lib/session.ts';
+import { nextFrames } from '../lib/workspace.ts';
+
+interface Picture {
+  width: number;
+  height: number;
+  /** The colour at (x, y) as "r,g,b". */
+  rgb(x: number, y: number): string;
+}
+
+/** Decodes an 8-bit RGB or RGBA, non-interlaced PNG (what both drivers' screenshots are). */
+function decodePng(png: Buffer): Picture {
+  const width = png.readUInt32BE(16);
+  const height = png.readUInt32BE(20);
+  const [depth, colour, interlace] = [png[24], png[25], png[28]];
+  if (depth !== 8 || (colour !== 2 && colour !== 6) || interlace !== 0)
+    throw new Error(
+      `unexpected PNG: depth ${depth}, colour type ${colour}, interlace ${interlace}`,
+    );
+  const channels = colour === 6 ? 4 : 3;
+  const parts: Buffer[] = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    if (png.toString('latin1', at + 4, at + 8) === 'IDAT')
+      parts.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(parts));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const left = i >= channels ? pixels[y * stride + i - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + i] : 0;
+      const corner = y > 0 && i >= channels ? pixels[(y - 1) * stride + i - channels] : 0;
+      const paeth = () => {
+        const p = left + up - corner;
+        const [a, b, c] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - corner)];
+        return a <= b && a <= c ? left : b <= c ? up : corner;
+      };
+      const predicted = [0, left, up, (left + up) >> 1, paeth()][filter];
+      if (predicted === undefined) throw new Error(`unknown PNG filter ${filter}`);
+      pixels[y * stride + i] = (line[i] + predicted) & 0xff;
+    }
+  }
+  return {
+    width,
+    height,
+    rgb: (x, y) => {
+      const at = y * stride + x * channels;
+      return `${pixels[at]},${pixels[at + 1]},${pixels[at + 2]}`;
+    },
+  };
+}
 
 describe('page origin', () => {
   let app: AppSession;
@@ -23,7 +80,8 @@ describe('page origin', () => {
                 viewport: document.querySelector('meta[name=viewport]')?.content ?? null,
                 url: location.href };`,
     );
-    expect(doc.lang).toBe('es');
+    // The served markup says "es"; the page sets the interface's language, English at start.
+    expect(doc.lang).toBe('en');
     expect(doc.viewport).toBe('width=device-width, initial-scale=1.0');
     expect(doc.url.startsWith(`${app.origin}/`)).toBe(true);
     const body = await app.driver.execute<string>(
@@ -37,10 +95,69 @@ describe('page origin', () => {
     expect(violations).toEqual([]);
   });
 
-  it('draws the page', async () => {
-    const { png } = await saveScreenshot(app, 'start');
-    expect(png.subarray(1, 4).toString()).toBe('PNG');
-    expect(png.readUInt32BE(16)).toBeGreaterThan(500); // width from the IHDR chunk
+  it('draws the page: its heading appears where the document puts it', async () => {
+    // A window that shows nothing, or only the background, looks the same with the heading
+    // hidden: the heading's box must change when it is.
+    const box = await app.driver.execute<{ x: number; y: number; w: number; h: number }>(
+      `const r = document.querySelector('h1').getBoundingClientRect(), s = devicePixelRatio;
+       return { x: Math.round(r.left * s), y: Math.round(r.top * s), w: Math.round(r.width * s),
+                h: Math.round(r.height * s) };`,
+    );
+    expect(box.w * box.h).toBeGreaterThan(500);
+    await nextFrames(app);
+    const shown = decodePng((await saveScreenshot(app, 'start')).png);
+    await app.driver.execute(`document.querySelector('h1').style.visibility = 'hidden';`);
+    await nextFrames(app);
+    const hidden = decodePng(await app.driver.screenshot());
+    await app.driver.execute(`document.querySelector('h1').style.visibility = '';`);
+
+    const innerWidth = await app.driver.execute<number>(
+      'return Math.round(window.innerWidth * devicePixelRatio);',
+    );
+    expect(shown.width).toBe(innerWidth);
+    let changed = 0;
+    const colours = new Set<string>();
+    for (let y = box.y; y < box.y + box.h; y++) {
+      for (let x = box.x; x < box.x + box.w; x++) {
+        colours.add(shown.rgb(x, y));
+        if (shown.rgb(x, y) !== hidden.rgb(x, y)) changed++;
+      }
+    }
+    // The heading's letters cover a good part of its box, in more than a couple of colours
+    // (glyph edges are smoothed).
+    expect(changed / (box.w * box.h)).toBeGreaterThan(0.05);
+    expect(colours.size).toBeGreaterThan(8);
+  });
+
+  it('lets page script connect to nothing but the page origin', async () => {
+    let requests = 0;
+    const server = createServer((_, response) => {
+      requests++;
+      response.writeHead(200, { 'access-control-allow-origin': '*' }).end('reached');
+    });
+    await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
+    const { port } = server.address() as { port: number };
+    try {
+      // The policy is what refuses it: the page sees the violation of its connect-src.
+      const outcome = await app.driver.evaluate<{ result: string; violated: string[] }>(
+        `async (url) => {
+           const violated = [];
+           const note = (e) => violated.push(e.effectiveDirective + ' ' + e.blockedURI);
+           document.addEventListener('securitypolicyviolation', note);
+           let result;
+           try { result = 'fetched: ' + (await (await fetch(url)).text()); }
+           catch (e) { result = 'refused: ' + e; }
+           await new Promise((r) => setTimeout(r, 100));
+           document.removeEventListener('securitypolicyviolation', note);
+           return { result, violated }; }`,
+        `http://127.0.0.1:${port}/probe`,
+      );
+      expect(outcome.result).toMatch(/^refused: /);
+      expect(outcome.violated).toEqual([`connect-src http://127.0.0.1:${port}/probe`]);
+      expect(requests).toBe(0);
+    } finally {
+      await new Promise((done) => server.close(done));
+    }
   });
 
   it('is a secure context with working Web Cryptography', async () => {
@@ -113,6 +230,7 @@ describe('page origin', () => {
          return Promise.all(urls.map(async (url) => { const r = await fetch(url); return { url, type: r.headers.get('content-type') ?? '', size: (await r.arrayBuffer()).byteLength }; }));
        }`,
     );
+    expect(fonts).toHaveLength(3);
     for (const font of fonts) {
       expect(font.type, font.url).toMatch(/^font\/woff2/);
       expect(font.size, font.url).toBeGreaterThan(1000);

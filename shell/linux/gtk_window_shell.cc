@@ -44,8 +44,10 @@ bool startedByWebdriver() {
 WebKitWebView* GtkWindowShell::createView(const app::WindowSettings& window) const {
   // WebKitGTK binds no zoom shortcuts of its own: the page cannot be zoomed from the keyboard.
   g_autoptr(WebKitSettings) webSettings = webkit_settings_new();
+  // The page copies through navigator.clipboard on a click, which needs no clipboard access for
+  // script: without it, script cannot read or write the clipboard unasked (execCommand).
   g_object_set(webSettings, "enable-javascript", window.scripts, "javascript-can-access-clipboard",
-               TRUE, "enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures",
+               FALSE, "enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures",
                FALSE, nullptr);
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings",
                                       webSettings, "is-controlled-by-automation",

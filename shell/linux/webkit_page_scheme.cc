@@ -1,6 +1,7 @@
 #include <string_view>
 
 #include "linux/webkit_parts.h"
+#include "page/content_policy.h"
 #include "page/media_type.h"
 #include "page/origin.h"
 #include "page/resolve.h"
@@ -44,6 +45,8 @@ void answerPageRequest(WebKitURISchemeRequest* request, gpointer data) {
   // The page reads the type from the headers too (fetch), not only the loader.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Content-Type", type.c_str());
+  const std::string policy(page::kContentSecurityPolicy);
+  soup_message_headers_replace(headers, "Content-Security-Policy", policy.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_response_set_status(response, 200, nullptr);
   webkit_uri_scheme_request_finish_with_response(request, response);
