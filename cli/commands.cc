@@ -289,7 +289,9 @@ int runDecryptText(const TextOptions& o) {
   if (!input) return reportFailure("", input.error());
   auto plain = decryptText(asText(*input), asText(*password));
   if (!plain) return reportFailure("", plain.error());
-  return writeText(o, *plain);
+  const int status = writeText(o, *plain);
+  wipe(*plain);
+  return status;
 }
 
 int runAssess(const PasswordSource& source) {

@@ -50,12 +50,16 @@ Block gfMul(const Block& x, const Block& y) {
     v.hi >>= 1;
     if (carry) v.hi ^= 0xE100000000000000ull;
   }
+  OPENSSL_cleanse(&v, sizeof v);  // a multiple of the hash key
   return z;
 }
 
 class Ghash {
  public:
   explicit Ghash(const Block& h) : h_(h) {}
+  Ghash(const Ghash&) = delete;
+  Ghash& operator=(const Ghash&) = delete;
+  ~Ghash() { OPENSSL_cleanse(&h_, sizeof h_); }  // the hash key
   void absorb(ByteView data) {
     for (std::size_t off = 0; off < data.size(); off += 16) {
       const Block x = load(data.data() + off, std::min<std::size_t>(16, data.size() - off));
@@ -79,11 +83,25 @@ class Ghash {
 // Encrypts the 16-byte blocks of `in` with the raw AES-256 block cipher.
 bool aesBlocks(const Key& key, const std::uint8_t* in, std::uint8_t* out, std::size_t len) {
   ssl::CipherCtx ctx(EVP_CIPHER_CTX_new());
-  int outLen = 0;
-  return ctx &&
-         EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, key.data(), nullptr) == 1 &&
-         EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1 &&
-         EVP_EncryptUpdate(ctx.get(), out, &outLen, in, static_cast<int>(len)) == 1;
+  if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, key.data(), nullptr) != 1 ||
+      EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
+    return false;
+  }
+  for (std::size_t done = 0; done < len;) {
+    const std::size_t n = std::min(kStep, len - done);  // kStep is a whole number of blocks
+    int outLen = 0;
+    if (EVP_EncryptUpdate(ctx.get(), out + done, &outLen, in + done, static_cast<int>(n)) != 1 ||
+        static_cast<std::size_t>(outLen) != n) {
+      return false;
+    }
+    done += n;
+  }
+  return true;
+}
+
+template <typename T>
+void wipeObject(T& secret) {
+  OPENSSL_cleanse(&secret, sizeof secret);
 }
 
 // Software GCM: returns the transformed text and writes the tag, computed over the ciphertext.
@@ -91,8 +109,16 @@ Result<SecureBytes> softGcm(const Key& key, ByteView iv, ByteView in, bool encry
   std::uint8_t zero[16] = {};
   std::uint8_t hBytes[16];
   if (!aesBlocks(key, zero, hBytes, 16)) return makeError(msg::kCryptoFailed);
-  const Block h = load(hBytes);
+  // The hash key H and the tag mask E(K, J0) are secrets: wiped on every way out.
+  struct Secrets {
+    Block h;
+    std::uint8_t mask[16] = {};
+    std::uint8_t s[16] = {};
+    ~Secrets() { wipeObject(*this); }
+  } secrets;
+  secrets.h = load(hBytes);
   OPENSSL_cleanse(hBytes, sizeof hBytes);
+  const Block& h = secrets.h;
 
   std::uint8_t j0[16] = {};
   if (iv.size() == 12) {
@@ -126,11 +152,9 @@ Result<SecureBytes> softGcm(const Key& key, ByteView iv, ByteView in, bool encry
   Ghash tagHash(h);
   tagHash.absorb(encrypt ? ByteView(out) : in);
   tagHash.absorbLengths(0, in.size());
-  std::uint8_t ej0[16];
-  if (!aesBlocks(key, j0, ej0, 16)) return makeError(msg::kCryptoFailed);
-  std::uint8_t s[16];
-  store(tagHash.value(), s);
-  for (int i = 0; i < 16; ++i) tag[static_cast<std::size_t>(i)] = s[i] ^ ej0[i];
+  if (!aesBlocks(key, j0, secrets.mask, 16)) return makeError(msg::kCryptoFailed);
+  store(tagHash.value(), secrets.s);
+  for (int i = 0; i < 16; ++i) tag[static_cast<std::size_t>(i)] = secrets.s[i] ^ secrets.mask[i];
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,14 @@ inline ByteView asBytes(std::string_view s) {
 }
 inline std::string_view asText(ByteView b) {
   return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+// Wipes a string's whole buffer, its spare capacity included, and empties it: for plaintexts
+// handed out as std::string (a decrypted text), once they are used.
+inline void wipe(std::string& s) {
+  s.resize(s.capacity());
+  OPENSSL_cleanse(s.data(), s.size());
+  s.clear();
 }
 
 // An AES-256 key. Never copied, wiped on destruction.

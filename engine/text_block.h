@@ -34,7 +34,8 @@ Result<std::string> encryptTextWith(std::string_view plaintext, std::string_view
 
 // `input` is read as the page reads a text file: ill-formed UTF-8 becomes U+FFFD. The password
 // must be well-formed UTF-8. The plaintext comes back as well-formed UTF-8 (WHATWG decoding: a
-// leading byte-order mark removed, U+FFFD for ill-formed sequences).
+// leading byte-order mark removed, U+FFFD for ill-formed sequences); every other copy of it is
+// wiped, and the caller wipes this one (hshield::wipe) once it is used.
 Result<std::string> decryptText(std::string_view input, std::string_view password);
 
 Result<std::string> decryptTextParts(std::string_view saltHex, std::string_view ivHex,

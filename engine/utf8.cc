@@ -77,8 +77,14 @@ std::string decode(ByteView bytes) {
   std::string_view s = asText(bytes);
   if (s.starts_with("\xEF\xBB\xBF")) s.remove_prefix(3);
   if (isWellFormed(s)) return std::string(s);
+  // Sized first, so that no partial copy (of a plaintext) is left behind by a reallocation.
+  std::size_t size = 0;
+  for (std::size_t pos = 0; pos < s.size();) {
+    const std::size_t start = pos;
+    size += next(s, pos) == kReplacement ? 3 : pos - start;
+  }
   std::string out;
-  out.reserve(s.size() + s.size() / 2);
+  out.reserve(size);
   for (std::size_t pos = 0; pos < s.size();) append(out, next(s, pos));
   return out;
 }

@@ -41,9 +41,9 @@ struct Spawn {
   fs::path cwd;
   int stdoutFd = -1;         // instead of a pipe (a terminal in one test)
   rlim_t fileSizeLimit = 0;  // RLIMIT_FSIZE, to make writes fail as on a full disk
-  std::vector<std::pair<std::string, std::string>> env;  // added to the environment
+  std::vector<std::pair<std::string, std::string>> env = {};  // added to the environment
   // A program that runs the tool itself (its arguments come first), instead of the tool.
-  std::vector<std::string> wrapper;
+  std::vector<std::string> wrapper = {};
 };
 
 std::string slurp(int fd) {
