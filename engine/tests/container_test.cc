@@ -3,8 +3,13 @@
 #include "engine/container.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "engine/aead.h"
 #include "engine/kdf.h"
@@ -157,6 +162,51 @@ TEST(Container, ReadAndWriteErrorsMidwayEndTheStream) {
       EXPECT_EQ(r.error(), "disk full");
     }
   }
+}
+
+// Without a second thread (a process limit reached) the chunk loops do their reading and
+// writing themselves. A child process gets a limit it has already reached, checks that no
+// thread can be made indeed, and runs a round trip over several chunks.
+TEST(Container, RoundTripsWhenNoThreadCanBeMade) {
+  enum Exit { kRoundTripped = 0, kThreadStillMade = 2, kFailed = 3 };
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The limit does not bind the superuser: run as nobody.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(kFailed);
+    // This process alone is at (or above) one process for its user.
+    const rlimit limit{1, 1};
+    if (setrlimit(RLIMIT_NPROC, &limit) != 0) _exit(kFailed);
+    try {
+      std::thread([] {}).join();
+      _exit(kThreadStillMade);
+    } catch (const std::system_error&) {
+    }
+    const FileInfo info{"limited.bin", ""};
+    const Bytes contents = pattern(3 * kChunkSize + 5);
+    Bytes container;
+    SpanReader source(contents);
+    BufferWriter<Bytes> sealed(container);
+    if (!encryptFileStreamWith(info, source, sealed, kPassword, fixedHeader()).ok()) {
+      _exit(kFailed);
+    }
+    SecureBytes restored;
+    SpanReader reader(container);
+    BufferWriter<SecureBytes> writer(restored);
+    const auto got = decryptFileStream(reader, kPassword, writer);
+    const bool same =
+        got.ok() && got->name == info.name &&
+        std::equal(restored.begin(), restored.end(), contents.begin(), contents.end());
+    // _exit: no exit-time work (a leak checker would want a thread of its own).
+    _exit(same && container == sealInOnePiece(info, contents) ? kRoundTripped : kFailed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) == kThreadStillMade) {
+    GTEST_SKIP() << "the process limit does not stop threads here";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), kRoundTripped);
 }
 
 TEST(Container, SealingTwiceDiffersFromByteThirteen) {
