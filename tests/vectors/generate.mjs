@@ -43,8 +43,80 @@ function key(password, salt) {
 }
 
 function seal(password, salt, iv, plaintext) {
+  if (iv.length > MAX_NODE_IV) return sealWrittenOut(key(password, salt), iv, plaintext);
   const cipher = createCipheriv('aes-256-gcm', key(password, salt), iv, { authTagLength: 16 });
   return Buffer.concat([cipher.update(plaintext), cipher.final(), cipher.getAuthTag()]);
+}
+
+// node:crypto takes GCM IVs of at most 128 bytes (OpenSSL's limit). Longer ones are sealed by GCM
+// written out from NIST SP 800-38D (counter mode and GHASH over raw AES blocks), which is checked
+// against node:crypto on the lengths both take before any vector uses it.
+const MAX_NODE_IV = 128;
+
+function aesBlocks(k, blocks) {
+  const c = createCipheriv('aes-256-ecb', k, null);
+  c.setAutoPadding(false);
+  return Buffer.concat([c.update(blocks), c.final()]);
+}
+
+const toBig = (b) => BigInt(`0x${hex(b) || '0'}`);
+const fromBig = (n) => Buffer.from(n.toString(16).padStart(32, '0'), 'hex');
+const MASK128 = (1n << 128n) - 1n;
+
+// Multiplication in GF(2^128) with GCM's bit order (algorithm 1 of SP 800-38D).
+function gfMul(x, y) {
+  let z = 0n;
+  let v = y;
+  for (let i = 127n; i >= 0n; i--) {
+    if ((x >> i) & 1n) z ^= v;
+    v = v & 1n ? (v >> 1n) ^ (0xe1n << 120n) : v >> 1n;
+  }
+  return z & MASK128;
+}
+
+// GHASH of `data` zero-padded to whole blocks, then the block of the two bit lengths.
+function ghash(h, data, lengths) {
+  const padded = Buffer.concat([data, Buffer.alloc((16 - (data.length % 16)) % 16), lengths]);
+  let y = 0n;
+  for (let i = 0; i < padded.length; i += 16) y = gfMul(y ^ toBig(padded.subarray(i, i + 16)), h);
+  return y;
+}
+
+function lengthBlock(aBytes, cBytes) {
+  const b = Buffer.alloc(16);
+  b.writeBigUInt64BE(BigInt(aBytes) * 8n, 0);
+  b.writeBigUInt64BE(BigInt(cBytes) * 8n, 8);
+  return b;
+}
+
+function sealWrittenOut(k, iv, plaintext) {
+  const h = toBig(aesBlocks(k, Buffer.alloc(16)));
+  const j0 =
+    iv.length === 12
+      ? Buffer.concat([iv, Buffer.from([0, 0, 0, 1])])
+      : fromBig(ghash(h, iv, lengthBlock(0, iv.length)));
+  const blocks = Math.ceil(plaintext.length / 16);
+  const counters = Buffer.alloc(blocks * 16);
+  for (let i = 0; i < blocks; i++) {
+    j0.copy(counters, i * 16, 0, 12);
+    counters.writeUInt32BE((j0.readUInt32BE(12) + i + 1) >>> 0, i * 16 + 12); // inc32
+  }
+  const stream = aesBlocks(k, counters);
+  const ciphertext = Buffer.from(plaintext.map((b, i) => b ^ stream[i]));
+  const s = ghash(h, ciphertext, lengthBlock(0, ciphertext.length));
+  const tag = toBig(aesBlocks(k, j0)) ^ s;
+  return Buffer.concat([ciphertext, fromBig(tag)]);
+}
+
+for (const ivLength of [1, 12, 13, 60, 127, MAX_NODE_IV]) {
+  const k = fixedBytes(`check/key/${ivLength}`, 32);
+  const iv = fixedBytes(`check/iv/${ivLength}`, ivLength);
+  const plaintext = fixedBytes(`check/text/${ivLength}`, 50 + ivLength);
+  const cipher = createCipheriv('aes-256-gcm', k, iv, { authTagLength: 16 });
+  const expected = Buffer.concat([cipher.update(plaintext), cipher.final(), cipher.getAuthTag()]);
+  if (!sealWrittenOut(k, iv, plaintext).equals(expected)) {
+    throw new Error(`the written-out GCM differs from node:crypto with a ${ivLength}-byte IV`);
+  }
 }
 
 // A text value of the vector files: a JSON string, or its UTF-16 units when not well-formed.
@@ -487,12 +559,27 @@ for (const [id, opts] of [
   ['iv-16-bytes', { ivLen: 16 }],
   ['iv-13-bytes', { ivLen: 13 }],
   ['iv-60-bytes', { ivLen: 60 }],
+  ['iv-129-bytes', { ivLen: 129 }],
+  ['iv-300-bytes', { ivLen: 300 }],
   ['salt-1-byte', { saltLen: 1 }],
   ['salt-8-bytes', { saltLen: 8 }],
   ['salt-32-bytes-iv-16-bytes', { saltLen: 32, ivLen: 16 }],
 ]) {
   const plain = `Made with ${id}.`;
   tb({ id, input: block(sealedText(id, plain, opts)), password: PW, expect: { plaintext: plain } });
+}
+{
+  const id = 'iv-300-bytes-tag-flipped';
+  const s = sealedText(id, 'Never shown.', { ivLen: 300 });
+  const last = s.payloadHex.length - 1;
+  const flipped = s.payloadHex.slice(0, last) + (s.payloadHex[last] === '0' ? '1' : '0');
+  tb({
+    id,
+    note: 'an IV over 128 bytes checks its tag too',
+    input: block({ ...s, payloadHex: flipped }),
+    password: PW,
+    expect: { error: MSG.textDecrypt },
+  });
 }
 {
   // Salt and IV chosen so that every lenient pair appears.
@@ -524,6 +611,16 @@ for (const [id, opts] of [
   const rec = { salt: s.saltHex, iv: s.ivHex, ciphertext: s.payloadHex };
   const add = (c) => textJsonCases.push(c);
   add({ id: 'record', input: j(rec), password: PW, expect: { plaintext: plain } });
+  {
+    const longPlain = 'A record with a long IV.';
+    const l = sealedText('record-iv-129-bytes', longPlain, { ivLen: 129 });
+    add({
+      id: 'record-iv-129-bytes',
+      input: j({ salt: l.saltHex, iv: l.ivHex, ciphertext: l.payloadHex }),
+      password: PW,
+      expect: { plaintext: longPlain },
+    });
+  }
   add({
     id: 'record-spaced-extra-members',
     input: `\ufeff \n{\n  "version": 1,\n  "ciphertext" : "${s.payloadHex.toUpperCase()}",\n  "iv": "${s.ivHex.slice(0, 6)} ${s.ivHex.slice(6)}",\n  "extra": {"salt": 5},\n  "salt": "${s.saltHex}"\n}\n\u3000`,

@@ -6,6 +6,15 @@ import { metadataJson } from './metadata.ts';
 
 const cases = vectorCases({ ...engine, metadataJson });
 
+// Cases that Node's Web Cryptography refuses, as "file group id": it takes AES-GCM IVs of at most
+// 128 bytes (OpenSSL's limit), where the standard sets no such bound. They must fail here, so
+// that a change shows; the end-to-end suite runs every case in the web view and in Chromium.
+const NODE_GAPS = [
+  'text-block.json decryptText iv-129-bytes',
+  'text-block.json decryptText iv-300-bytes',
+  'text-json.json decryptText record-iv-129-bytes',
+];
+
 describe('golden vectors', () => {
   it('are all present', () => {
     const files = new Set(cases.map((c) => c.file));
@@ -20,8 +29,14 @@ describe('golden vectors', () => {
     ]);
   });
 
-  it.each(cases.map((c) => [`${c.file} ${c.group} ${c.id}`, c] as const))('%s', async (_, c) => {
-    await c.run();
+  it.each(cases.map((c) => [`${c.file} ${c.group} ${c.id}`, c] as const))('%s', async (name, c) => {
+    if (NODE_GAPS.includes(name)) await expect(c.run()).rejects.toThrow();
+    else await c.run();
+  });
+
+  it('list only known cases as gaps', () => {
+    const names = cases.map((c) => `${c.file} ${c.group} ${c.id}`);
+    for (const gap of NODE_GAPS) expect(names).toContain(gap);
   });
 
   it('use the generator alphabet of the engine', () => {
