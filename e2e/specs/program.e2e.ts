@@ -54,6 +54,31 @@ describe('window program', () => {
     expect(await readClipboard(app.display!)).toBe('Helion clipboard ✓');
   });
 
+  it.runIf(target === 'webkit')('gives script no clipboard access of its own', async () => {
+    await app.driver.execute(
+      `const b = document.createElement('button');
+       b.id = 'hs-clipboard-probe'; b.textContent = 'write';
+       b.onclick = () => navigator.clipboard.writeText('set by a click');
+       document.body.appendChild(b);`,
+    );
+    await app.driver.click(await app.driver.find('#hs-clipboard-probe'));
+    await waitFor(async () => (await readClipboard(app.display!)) === 'set by a click', {
+      what: 'the clicked copy',
+    });
+    // Script alone can neither copy a selection onto the clipboard nor paste from it.
+    const unasked = await app.driver.execute<{ copy: boolean; paste: boolean; pasted: string }>(
+      `const field = document.createElement('textarea');
+       field.value = 'taken by script'; document.body.appendChild(field); field.select();
+       const copy = document.execCommand('copy');
+       field.value = ''; field.focus();
+       const paste = document.execCommand('paste');
+       const pasted = field.value; field.remove();
+       return { copy, paste, pasted };`,
+    );
+    expect(unasked).toEqual({ copy: false, paste: false, pasted: '' });
+    expect(await readClipboard(app.display!)).toBe('set by a click');
+  });
+
   it.runIf(target === 'webkit')(
     'saves downloads in the Downloads folder under a safe name, never overwriting',
     async () => {
@@ -112,6 +137,11 @@ describe('window program', () => {
     await app.driver.click(await app.driver.find('#hs-out'));
     await app.driver.execute(
       `window.open('https://example.invalid/popup'); location.href = '/other'; setTimeout(() => (location.href = 'file:///etc/hostname'), 100);`,
+    );
+    // A form sent to the page's own address, fragment included, would load the page again.
+    await app.driver.execute(
+      `const f = document.createElement('form'); f.method = 'post';
+       f.action = location.pathname + '#sent'; document.body.appendChild(f); f.submit();`,
     );
     await app.driver.execute(`location.reload();`).catch(() => undefined);
     await new Promise((r) => setTimeout(r, 1500));

@@ -21,16 +21,21 @@ gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
 
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const std::string_view uri =
-      webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const std::string_view uri = webkit_uri_request_get_uri(request);
+  const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+  // When WebKit names no method, a form submission counts as a POST: the page sends no form.
+  const char* method = webkit_uri_request_get_http_method(request);
+  const bool form = kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
+                    kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
+  const std::string_view httpMethod = method != nullptr ? method : form ? "POST" : "GET";
 
   const char* current = webkit_web_view_get_uri(view);
   const std::optional<std::string_view> shownPage = guard->pageLoaded && current != nullptr
                                                         ? std::optional<std::string_view>(current)
                                                         : std::nullopt;
-  const bool reload =
-      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD;
-  switch (page::navigationVerdict(uri, guard->origin, shownPage, reload)) {
+  const bool reload = kind == WEBKIT_NAVIGATION_TYPE_RELOAD;
+  switch (page::navigationVerdict(uri, httpMethod, guard->origin, shownPage, reload)) {
     case page::NavigationVerdict::kDownload:
       webkit_policy_decision_download(decision);
       break;

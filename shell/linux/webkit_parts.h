@@ -14,8 +14,8 @@ namespace hshield::linux_shell {
 // Answers "helion://app/..." from the page set; the origin is secure and CORS-enabled.
 void registerPageScheme(WebKitWebContext* context, std::span<const page::PageFile> pageSet);
 
-// Keeps the view on `origin`: only the first load of the page and same-document moves are
-// allowed; blob:/data: links become downloads; new windows and other addresses are refused.
+// Keeps the view on `origin`: only the first load of the page and same-document moves by GET
+// are allowed; blob:/data: links become downloads; new windows and other addresses are refused.
 // The context menu keeps text-editing actions only.
 void guardNavigation(WebKitWebView* view, std::string origin);
 

@@ -11,8 +11,10 @@ std::string_view withoutFragment(std::string_view uri) { return uri.substr(0, ur
 
 }  // namespace
 
-NavigationVerdict navigationVerdict(std::string_view target, std::string_view origin,
+NavigationVerdict navigationVerdict(std::string_view target, std::string_view method,
+                                    std::string_view origin,
                                     std::optional<std::string_view> shownPage, bool reload) {
+  if (method != "GET") return NavigationVerdict::kRefuse;
   if (target.starts_with("blob:") || target.starts_with("data:")) {
     return NavigationVerdict::kDownload;
   }

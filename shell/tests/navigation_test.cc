@@ -17,14 +17,16 @@ TEST(NavigationVerdict, KeepsThePageInPlace) {
     std::optional<std::string_view> shownPage;
     bool reload;
     V expected;
+    std::string_view method = "GET";
   } cases[] = {
       {"helion://app/index.html", before, false, V::kAllow},  // the first load
       {"helion://app", before, false, V::kAllow},
       {"helion://apple/index.html", before, false, V::kRefuse},  // not the same host
       {"https://example.org/", before, false, V::kRefuse},
-      {"helion://app/index.html#audit", shown, false, V::kAllow},  // same document
-      {"helion://app/index.html", shown, false, V::kRefuse},       // would replace the page
-      {"helion://app/index.html#x", shown, true, V::kRefuse},      // reload
+      {"helion://app/index.html#audit", shown, false, V::kAllow},           // same document
+      {"helion://app/index.html#audit", shown, false, V::kRefuse, "POST"},  // would load it again
+      {"helion://app/index.html", shown, false, V::kRefuse},   // would replace the page
+      {"helion://app/index.html#x", shown, true, V::kRefuse},  // reload
       {"helion://app/index.html", shown, true, V::kRefuse},
       {"helion://app/other", shown, false, V::kRefuse},
       {"helion://app/other#x", shown, false, V::kRefuse},
@@ -36,8 +38,8 @@ TEST(NavigationVerdict, KeepsThePageInPlace) {
       {"blob:helion://app/5b1d-42", before, false, V::kDownload},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(navigationVerdict(c.target, kOrigin, c.shownPage, c.reload), c.expected)
-        << c.target << (c.shownPage ? " (page shown)" : " (first load)")
+    EXPECT_EQ(navigationVerdict(c.target, c.method, kOrigin, c.shownPage, c.reload), c.expected)
+        << c.method << " " << c.target << (c.shownPage ? " (page shown)" : " (first load)")
         << (c.reload ? " reload" : "");
   }
 }
