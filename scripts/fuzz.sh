@@ -79,12 +79,13 @@ for entry in "${selected[@]}"; do
     runs=$(sed -E 's/^#([0-9]+).*/\1/' <<<"$done_line")
     cov=$(sed -E 's/.* cov: ([0-9]+).*/\1/' <<<"$done_line")
     ft=$(sed -E 's/.* ft: ([0-9]+).*/\1/' <<<"$done_line")
-    # The smallest set of the seeds and the findings that covers all they cover; what of it is
-    # not a seed yet joins the corpus, named like the seeds by the first 16 hex digits of its
-    # SHA-1 (libFuzzer names a file by its SHA-1).
+    # A small set of the seeds and the findings that reaches every edge they reach (hit counts
+    # left aside, or the set grows tenfold); what of it is not a seed yet joins the corpus,
+    # named like the seeds by the first 16 hex digits of its SHA-1 (libFuzzer names a file by
+    # its SHA-1).
     merged=$(mktemp -d)
-    nice -n 19 "$binary" -merge=1 -timeout=10 -rss_limit_mb=2048 "$merged" "$corpus" "$scratch" \
-      >>"$logs/$name.log" 2>&1
+    nice -n 19 "$binary" -merge=1 -use_counters=0 -timeout=10 -rss_limit_mb=2048 "$merged" \
+      "$corpus" "$scratch" >>"$logs/$name.log" 2>&1
     for file in "$merged"/*; do
       base=$(basename "$file")
       [ -e "$corpus/${base:0:16}" ] || cp "$file" "$corpus/${base:0:16}"
