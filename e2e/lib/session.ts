@@ -27,6 +27,8 @@ export interface AppSession {
   display?: string;
   /** The program's process id (webkit only). */
   programPid?: number;
+  /** The throw-away HOME the program runs with, removed by close() (webkit only). */
+  home?: string;
   /** Ends the session and everything openApp started. */
   close(): Promise<void>;
 }
@@ -116,6 +118,7 @@ async function openInProgram(options: OpenOptions): Promise<AppSession> {
       driver,
       origin: 'helion://app',
       downloads: home.downloads,
+      home: home.home,
       display: xvfb.display,
       async close() {
         await driver.delete().catch(() => undefined);

@@ -162,6 +162,16 @@ describe.runIf(target === 'webkit')('end of a WebDriver session', () => {
         what: 'the window to close',
       });
       await waitFor(() => !isRunning(app.programPid!), { what: 'the program to end' });
+      // Website data stayed in memory: no cache or storage of the web view's under the HOME
+      // (a run with stored data leaves ~/.cache/<id>/WebKitCache, CacheStorage and
+      // ~/.local/share/<id>/hsts-storage.sqlite, mediakeys, ...).
+      const left = readdirSync(app.home!, { recursive: true, encoding: 'utf8' });
+      expect(left.length).toBeGreaterThan(0); // Downloads and .config at least: the HOME was read
+      expect(
+        left.filter((path) =>
+          /helionshield|webkit|cachestorage|hsts|mediakeys|storage/i.test(path),
+        ),
+      ).toEqual([]);
     } finally {
       await app.close();
     }

@@ -184,7 +184,9 @@ std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings)
     return launchError_;
   }
 
-  context_ = webkit_web_context_get_default();
+  // Website data (caches, storage, HSTS) lives in memory only: nothing is written under the
+  // user's cache or data folders.
+  context_ = webkit_web_context_new_ephemeral();
   linux_shell::registerPageScheme(context_, settings.pageSet);
   linux_shell::saveDownloadsToUserFolder(context_);
   allowAutomation();
