@@ -41,6 +41,8 @@ export interface TextCatalogue {
   copiedLabel: string;
   /** Under an armored block whose long lines are shown shortened. */
   blockShortened: string;
+  /** Under a restored text shown shortened. */
+  textShortened: string;
   ciphertextLabel: string;
   ciphertextPlace: string;
   decryptSuccess: string;

@@ -37,6 +37,7 @@ export const en: TextCatalogue = {
   downloadTxt: 'DOWNLOAD .TXT',
   copiedLabel: 'COPIED!',
   blockShortened: 'Long lines are shortened on screen; Copy and Download give the whole block.',
+  textShortened: 'Long texts are shortened on screen; Copy gives the whole text.',
   ciphertextLabel: 'Ciphertext to Decrypt',
   ciphertextPlace: 'Paste your secure Base64 encrypted block here...',
   decryptSuccess: 'Text Decryption Successful',

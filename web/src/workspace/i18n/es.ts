@@ -38,6 +38,7 @@ export const es: TextCatalogue = {
   copiedLabel: '¡COPIADO!',
   blockShortened:
     'Las líneas largas se acortan en pantalla; Copiar y Descargar dan el bloque completo.',
+  textShortened: 'Los textos largos se acortan en pantalla; Copiar da el texto completo.',
   ciphertextLabel: 'Texto cifrado a Descifrar',
   ciphertextPlace: 'Pega el bloque cifrado en Base64 aquí...',
   decryptSuccess: 'Descifrado de Texto Exitoso',

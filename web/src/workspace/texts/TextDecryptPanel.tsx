@@ -27,7 +27,12 @@ export function TextDecryptPanel({ module, actions, importRef, t }: TextDecryptP
                 onClick={() => actions.copyToClipboard(plaintext, 'text-decrypt')}
               />
             </div>
-            <ResultText kind="plaintext" label={t.decryptSuccess} text={plaintext} />
+            <ResultText
+              kind="plaintext"
+              label={t.decryptSuccess}
+              text={plaintext}
+              shortenedNote={t.textShortened}
+            />
           </section>
         )}
       </div>

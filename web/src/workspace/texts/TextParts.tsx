@@ -3,7 +3,7 @@
 import { Check, CircleCheck, Copy } from 'lucide-react';
 import { useMemo, type ReactNode } from 'react';
 import type { TextCatalogue, TextKey, TextModuleId, WorkspaceActions } from '../state/types';
-import { BLOCK_LINE_SHOWN, shortenLines } from './shortenLines';
+import { BLOCK_LINE_SHOWN, headOf, shortenLines, TEXT_SHOWN } from './shortenLines';
 
 const TEXT_FIELD =
   'w-full flex-1 min-h-[220px] resize-none rounded-xl border border-white/10 bg-slate-950/60 p-4 font-mono leading-relaxed text-slate-100 shadow-inner transition placeholder:text-slate-600 focus:border-cyan-500/50 focus:ring-1 focus:ring-cyan-500/30 focus:outline-none';
@@ -78,8 +78,9 @@ export function ResultTitle({ children }: { children: ReactNode }) {
 
 /**
  * A result as a scrollable region named by its title. The armored block is shown as stored: its
- * lines never wrap, long ones scroll; a line too long to lay out at once shows its head, with a
- * note under the block (Copy and Download carry all of it). The restored plaintext wraps.
+ * lines never wrap, long ones scroll. The restored plaintext wraps. What is too long to lay out
+ * at once (a block line, a long text) shows its head, with a note under it; the result's buttons
+ * always carry all of it.
  */
 export function ResultText({
   kind,
@@ -90,33 +91,33 @@ export function ResultText({
   kind: 'block' | 'plaintext';
   label: string;
   text: string;
-  /** Said under a block whose long lines were shortened on screen. */
-  shortenedNote?: string;
+  /** Said under a result that is shown shortened. */
+  shortenedNote: string;
 }) {
   const region = { tabIndex: 0, role: 'region', 'aria-label': label } as const;
-  const block = useMemo(
-    () => (kind === 'block' ? shortenLines(text, BLOCK_LINE_SHOWN) : null),
+  const { shown, shortened } = useMemo(
+    () => (kind === 'block' ? shortenLines(text, BLOCK_LINE_SHOWN) : headOf(text, TEXT_SHOWN)),
     [kind, text],
   );
-  return block ? (
+  return (
     <>
-      <pre
-        {...region}
-        className="scrollbar-thin max-h-36 overflow-auto rounded-lg border border-white/5 bg-slate-950 p-3 font-mono text-[10px] whitespace-pre text-cyan-300"
-      >
-        {block.shown}
-      </pre>
-      {block.shortened && shortenedNote && (
-        <p className="font-mono text-[10px] text-slate-400">{shortenedNote}</p>
+      {kind === 'block' ? (
+        <pre
+          {...region}
+          className="scrollbar-thin max-h-36 overflow-auto rounded-lg border border-white/5 bg-slate-950 p-3 font-mono text-[10px] whitespace-pre text-cyan-300"
+        >
+          {shown}
+        </pre>
+      ) : (
+        <div
+          {...region}
+          className="max-h-48 overflow-y-auto rounded-lg border border-white/5 bg-slate-950 p-3 font-sans text-sm break-words whitespace-pre-wrap text-slate-200"
+        >
+          {shown}
+        </div>
       )}
+      {shortened && <p className="font-mono text-[10px] text-slate-400">{shortenedNote}</p>}
     </>
-  ) : (
-    <div
-      {...region}
-      className="max-h-48 overflow-y-auto rounded-lg border border-white/5 bg-slate-950 p-3 font-sans text-sm break-words whitespace-pre-wrap text-slate-200"
-    >
-      {text}
-    </div>
   );
 }
 

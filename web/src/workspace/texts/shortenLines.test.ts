@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { CUT_MARK, shortenLines } from './shortenLines';
+import { CUT_MARK, headOf, shortenLines } from './shortenLines';
 
 describe('shortenLines', () => {
   it.each([
@@ -24,5 +24,16 @@ describe('shortenLines', () => {
       payload.slice(0, 4096) + CUT_MARK,
       '-----END-----',
     ]);
+  });
+});
+
+describe('headOf', () => {
+  it.each([
+    ['a short text stays as it is', 'abc', 3, 'abc', false],
+    ['a long text keeps its head', 'abcdef', 4, `abcd${CUT_MARK}`, true],
+    ['a cut never splits a surrogate pair', 'ab😀cd', 3, `ab${CUT_MARK}`, true],
+    ['a pair that fits stays whole', 'ab😀cd', 4, `ab😀${CUT_MARK}`, true],
+  ])('%s', (_, text, max, shown, shortened) => {
+    expect(headOf(text, max)).toEqual({ shown, shortened });
   });
 });

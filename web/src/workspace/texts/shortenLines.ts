@@ -6,6 +6,13 @@
  */
 export const BLOCK_LINE_SHOWN = 4096;
 
+/**
+ * Longest restored text drawn on screen. Wrapped text costs about 6 ms a kilobyte to lay out
+ * in the window without a GPU (a 1 MiB text held the page for seconds); 16 K characters stay
+ * near 100 ms and fill the result's scroll area many times over. Copy carries the whole text.
+ */
+export const TEXT_SHOWN = 16384;
+
 /** The mark left where a line was cut. */
 export const CUT_MARK = '…';
 
@@ -22,4 +29,14 @@ export function shortenLines(text: string, max: number): { shown: string; shorte
     return line.slice(0, max) + CUT_MARK;
   });
   return { shown: shortened ? lines.join('\n') : text, shortened };
+}
+
+/**
+ * The first `max` UTF-16 code units of `text` (one fewer when the cut would split a surrogate
+ * pair), with the cut mark when anything was left out.
+ */
+export function headOf(text: string, max: number): { shown: string; shortened: boolean } {
+  if (text.length <= max) return { shown: text, shortened: false };
+  const end = /[\uD800-\uDBFF]/.test(text[max - 1]) ? max - 1 : max;
+  return { shown: text.slice(0, end) + CUT_MARK, shortened: true };
 }
