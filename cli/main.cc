@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/files.h"
+#include "common/core_dumps.h"
 #include "engine/container.h"
 
 namespace {
@@ -21,6 +22,9 @@ void addPasswordOptions(CLI::App* cmd, PasswordSource& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hshield::process::disableCoreDumps();
+  hshield::process::forbidInspection();
+
   CLI::App app{
       "Encrypts and decrypts texts and files with a password (PBKDF2-HMAC-SHA256, AES-256-GCM).\n"
       "Passwords are asked on the terminal without echo, or read with --password-file or\n"

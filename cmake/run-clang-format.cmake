@@ -1,7 +1,8 @@
 # Fails when any tracked C++ source differs from its clang-format form.
 file(GLOB_RECURSE sources LIST_DIRECTORIES false
      ${SOURCE_DIR}/engine/*.cc ${SOURCE_DIR}/engine/*.h ${SOURCE_DIR}/cli/*.cc ${SOURCE_DIR}/cli/*.h
-     ${SOURCE_DIR}/shell/*.cc ${SOURCE_DIR}/shell/*.h ${SOURCE_DIR}/bench/*.cc)
+     ${SOURCE_DIR}/shell/*.cc ${SOURCE_DIR}/shell/*.h ${SOURCE_DIR}/common/*.h
+     ${SOURCE_DIR}/bench/*.cc)
 if(NOT sources)
   return()
 endif()

@@ -6,6 +6,7 @@
 
 #include "app/automation.h"
 #include "app/settings_thread.h"
+#include "common/core_dumps.h"
 #include "platform/window_shell.h"
 
 namespace {
@@ -21,6 +22,12 @@ int reportStartupFailure(const std::string& line) {
 }  // namespace
 
 int main() {
+  // Core files off here and in WebKit's web and network processes, which inherit the limit and
+  // hold the page's passwords and texts. Not PR_SET_DUMPABLE: the kernel resets it when those
+  // processes start, so it would guard only this one, and it hides this process's /proc entries
+  // (exe, fd, environ) from the user's own tools, the end-to-end harness included.
+  hshield::process::disableCoreDumps();
+
   // Before any thread or WebKit starts: a build without automation never opens the inspector.
   if (!hshield::app::kAutomationBuilt) hshield::app::removeInspectorVariables();
 

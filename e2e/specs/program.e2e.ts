@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, target, type AppSession } from '../lib/session.ts';
 import { waitFor } from '../lib/webdriver.ts';
-import { isRunning } from '../lib/processes.ts';
+import { childProcesses, isRunning } from '../lib/processes.ts';
 import { readClipboard, shownWindows, windowIconSizes, windowNames } from '../lib/x11.ts';
 
 // Starts a download of `text` under `name` the way the page saves files (a link to a blob).
@@ -53,6 +53,23 @@ describe('window program', () => {
     expect(await waitFor(() => app.driver.attribute(button, 'data-done'))).toBe('yes');
     expect(await readClipboard(app.display!)).toBe('Helion clipboard ✓');
   });
+
+  it.runIf(target === 'webkit')(
+    'runs with core files off, and so do the web view processes it starts',
+    async () => {
+      const processes = [app.programPid!];
+      for (let i = 0; i < processes.length; i++)
+        processes.push(...childProcesses(processes[i]).map((c) => c.pid));
+      // The program, its web process and its network process at least.
+      expect(processes.length).toBeGreaterThanOrEqual(3);
+      for (const pid of processes) {
+        const limit = /^Max core file size\s+(\S+)\s+(\S+)/m.exec(
+          readFileSync(`/proc/${pid}/limits`, 'utf8'),
+        );
+        expect([pid, limit?.[1], limit?.[2]]).toEqual([pid, '0', '0']);
+      }
+    },
+  );
 
   it.runIf(target === 'webkit')('gives script no clipboard access of its own', async () => {
     await app.driver.execute(
