@@ -1,5 +1,7 @@
 // HelionShield: one window whose web view shows the interface page compiled into this program.
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -27,6 +29,11 @@ int main() {
   // processes start, so it would guard only this one, and it hides this process's /proc entries
   // (exe, fd, environ) from the user's own tools, the end-to-end harness included.
   hshield::process::disableCoreDumps();
+  // Every file the program and WebKit's processes (which inherit the mask, the network process
+  // is started with the web context) create is the user's only: a saved download is 0600, like
+  // the files the CLI restores. WebKit writes a download into a file of its own and moves it
+  // over the one claimed for it, so the claim's mode alone is not enough.
+  umask(077);
 
   // Before any thread or WebKit starts: a build without automation never opens the inspector.
   if (!hshield::app::kAutomationBuilt) hshield::app::removeInspectorVariables();

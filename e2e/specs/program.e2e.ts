@@ -2,7 +2,7 @@
 // page that cannot be navigated away. Chromium names downloads its own way, so these checks run
 // in the program only.
 
-import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, target, type AppSession } from '../lib/session.ts';
@@ -131,6 +131,9 @@ describe('window program', () => {
           .filter((n) => !n.endsWith('.crdownload'))
           .sort(),
       ).toEqual(Object.keys(expected).sort());
+      // What the window saves is the user's only, like the files the CLI restores.
+      for (const name of ['report (1).txt', 'report (2).txt'])
+        expect([name, statSync(join(app.downloads, name)).mode & 0o777]).toEqual([name, 0o600]);
     },
   );
 

@@ -1,7 +1,9 @@
 #include "downloads/destination.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 
 #include "downloads/file_name.h"
 #include "engine/safe_name.h"
@@ -18,9 +20,11 @@ std::optional<std::filesystem::path> claimDestination(const std::filesystem::pat
   const std::string base = safeFileName(suggested);
   for (std::size_t n = 0; n < kMaxAttempts; ++n) {
     std::filesystem::path candidate = folder / numberedName(base, n);
-    // "x": fail if the file exists (exclusive creation).
-    if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
-      std::fclose(file);
+    // Exclusive creation (fails if the file exists), readable by the user only whatever the
+    // umask: a restored file is as private as the CLI's.
+    if (const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd >= 0) {
+      close(fd);
       return candidate;
     }
     if (errno != EEXIST) return std::nullopt;

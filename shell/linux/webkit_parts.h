@@ -19,7 +19,8 @@ void registerPageScheme(WebKitWebContext* context, std::span<const page::PageFil
 // The context menu keeps text-editing actions only.
 void guardNavigation(WebKitWebView* view, std::string origin);
 
-// Saves every download into the user's Downloads folder under a safe, unused name.
+// Saves every download into the user's Downloads folder under a safe, unused name. WebKit's
+// network process writes the file: the umask main() sets makes it the user's only.
 void saveDownloadsToUserFolder(WebKitWebContext* context);
 
 // Shows the platform's file chooser, always with an "All files" filter besides the page's own.
