@@ -61,16 +61,35 @@ def start_xvfb():
     sys.exit('coldstart: could not start Xvfb')
 
 
-def one_run(binary, probe, display):
-    """Returns the probe's marks (finished, content, render) in milliseconds after exec."""
-    home = tempfile.mkdtemp(prefix='hs-coldstart-home-')
-    report = os.path.join(home, 'first-render')
+def program_env(display, home):
+    """The environment of a program started on `display` with `home` as its fresh HOME."""
     env = {k: v for k, v in os.environ.items() if k not in ('WAYLAND_DISPLAY', 'GTK_MODULES')}
     env.update(DISPLAY=display, GDK_BACKEND='x11', HOME=home,
                XDG_CONFIG_HOME=os.path.join(home, '.config'),
                XDG_DATA_HOME=os.path.join(home, '.local', 'share'),
-               XDG_CACHE_HOME=os.path.join(home, '.cache'),
-               GTK_MODULES=probe, HS_COLDSTART_REPORT=report)
+               XDG_CACHE_HOME=os.path.join(home, '.cache'))
+    return env
+
+
+def end_program(program):
+    """Ends a program started with start_new_session, with the web processes in its group."""
+    try:
+        os.killpg(program.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        program.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        os.killpg(program.pid, signal.SIGKILL)
+        program.wait()
+
+
+def one_run(binary, probe, display):
+    """Returns the probe's marks (finished, content, render) in milliseconds after exec."""
+    home = tempfile.mkdtemp(prefix='hs-coldstart-home-')
+    report = os.path.join(home, 'first-render')
+    env = program_env(display, home)
+    env.update(GTK_MODULES=probe, HS_COLDSTART_REPORT=report)
     start = time.monotonic_ns()
     program = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, start_new_session=True)
@@ -89,16 +108,7 @@ def one_run(binary, probe, display):
                         if value.strip():
                             marks[name] = int(value)
     finally:
-        # The process group holds the web and network processes it started.
-        try:
-            os.killpg(program.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        try:
-            program.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            os.killpg(program.pid, signal.SIGKILL)
-            program.wait()
+        end_program(program)
         program.stderr.close()
         shutil.rmtree(home, ignore_errors=True)
     return {name: (at - start) / 1e6 for name, at in marks.items()}

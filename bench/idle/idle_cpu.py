@@ -15,7 +15,6 @@ is asserted.
 import argparse
 import os
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -24,7 +23,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'coldstart'))
-from coldstart import start_xvfb  # noqa: E402
+from coldstart import end_program, program_env, start_xvfb  # noqa: E402
 
 TICKS = os.sysconf('SC_CLK_TCK')
 
@@ -91,11 +90,7 @@ def stop(process):
 
 def one_run(binary, helper, display, settle, window, reduced_motion):
     home = tempfile.mkdtemp(prefix='hs-idle-home-')
-    env = {k: v for k, v in os.environ.items() if k not in ('WAYLAND_DISPLAY', 'GTK_MODULES')}
-    env.update(DISPLAY=display, GDK_BACKEND='x11', HOME=home,
-               XDG_CONFIG_HOME=os.path.join(home, '.config'),
-               XDG_DATA_HOME=os.path.join(home, '.local', 'share'),
-               XDG_CACHE_HOME=os.path.join(home, '.cache'))
+    env = program_env(display, home)
     if reduced_motion:
         # WebKitGTK answers prefers-reduced-motion from GTK's animation setting.
         os.makedirs(os.path.join(home, '.config', 'gtk-3.0'))
@@ -123,15 +118,7 @@ def one_run(binary, helper, display, settle, window, reduced_motion):
         finally:
             stop(mover)
     finally:
-        try:
-            os.killpg(program.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        try:
-            program.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            os.killpg(program.pid, signal.SIGKILL)
-            program.wait()
+        end_program(program)
         shutil.rmtree(home, ignore_errors=True)
     return at_rest, in_use, unfocused
 

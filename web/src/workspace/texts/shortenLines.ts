@@ -8,10 +8,11 @@ export const BLOCK_LINE_SHOWN = 4096;
 
 /**
  * Longest restored text drawn on screen. Wrapped text costs about 6 ms a kilobyte to lay out
- * in the window without a GPU (a 1 MiB text held the page for seconds); 16 K characters stay
- * near 100 ms and fill the result's scroll area many times over. Copy carries the whole text.
+ * in the window without a GPU (a 1 MiB text held the page for seconds); 4096 characters take
+ * a few tens of milliseconds and still fill the result's scroll area several times over. Copy
+ * carries the whole text.
  */
-export const TEXT_SHOWN = 16384;
+export const TEXT_SHOWN = 4096;
 
 /** The mark left where a line was cut. */
 export const CUT_MARK = '…';
