@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git clang clang-format libclang-rt-14-dev
   libssl-dev libbrotli-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
-  chromium chromium-driver xvfb xauth xclip x11-utils librsvg2-bin dpkg-dev file
+  chromium chromium-driver xvfb xauth xclip xdotool x11-utils librsvg2-bin dpkg-dev file
   nodejs npm
 )
 

@@ -3,12 +3,16 @@
 // in the program only.
 
 import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { execFile } from 'node:child_process';
 import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openApp, target, type AppSession } from '../lib/session.ts';
 import { waitFor } from '../lib/webdriver.ts';
 import { childProcesses, isRunning } from '../lib/processes.ts';
 import { readClipboard, shownWindows, windowIconSizes, windowNames } from '../lib/x11.ts';
+
+const run = promisify(execFile);
 
 // Starts a download of `text` under `name` the way the page saves files (a link to a blob).
 const DOWNLOAD = `(name, text) => {
@@ -137,14 +141,40 @@ describe('window program', () => {
     },
   );
 
-  it.runIf(target === 'webkit')('has no zoom shortcuts', async () => {
+  it.runIf(target === 'webkit')('keeps the zoom shortcuts from the page', async () => {
+    await app.driver.execute(
+      `window.__hsKeys = []; window.__hsWheels = [];
+       addEventListener('keydown', (e) => __hsKeys.push((e.ctrlKey ? 'Control+' : '') + e.key), true);
+       addEventListener('wheel', (e) => __hsWheels.push(e.ctrlKey), { capture: true, passive: true });`,
+    );
     // A page zoom changes the CSS pixel size: the ratio and the layout width both move.
     const ratio = () =>
       app.driver.execute<string>(`return window.devicePixelRatio + ' ' + window.innerWidth;`);
     const before = await ratio();
-    const body = await app.driver.find('body');
-    // Control with "+", "=" and "-" (W3C key codes), each key released after.
-    for (const key of ['+', '=', '-']) await app.driver.sendKeys(body, `\uE009${key}\uE000`);
+    // Real key presses and wheel turns through the X server, as a person makes them (WebDriver's
+    // own input goes into the page past the window). Control with +, =, -, 0 and the keypad's
+    // + and -, and the wheel with Control held; then Control with another key, a key alone and
+    // the wheel alone, which must reach the page.
+    const [window] = (await shownWindows(app.display!)).filter((w) => w.name === 'Helion Shield');
+    const xdotool = (...args: string[]) =>
+      run('xdotool', args, { env: { ...process.env, DISPLAY: app.display } });
+    await xdotool('windowfocus', '--sync', window.id);
+    await xdotool('mousemove', '--window', window.id, '400', '300');
+    for (const key of ['plus', 'equal', 'minus', '0', 'KP_Add', 'KP_Subtract', 'k'])
+      await xdotool('key', `ctrl+${key}`);
+    await xdotool('keydown', 'ctrl', 'click', '4', 'click', '5', 'keyup', 'ctrl');
+    await xdotool('key', 'k');
+    await xdotool('click', '5');
+    await waitFor(
+      () => app.driver.execute<boolean>('return __hsKeys.includes("k") && __hsWheels.length > 0;'),
+      { what: 'the key and the wheel turn that are let through' },
+    );
+    const seen = await app.driver.execute<{ keys: string[]; wheels: boolean[] }>(
+      'return { keys: __hsKeys.filter((k) => !/(Control|Shift)$/.test(k)), wheels: __hsWheels };',
+    );
+    expect(seen.keys).toEqual(['Control+k', 'k']);
+    expect(seen.wheels.length).toBeGreaterThan(0);
+    expect(seen.wheels.filter((ctrl) => ctrl)).toEqual([]);
     expect(await ratio()).toBe(before);
   });
 

@@ -35,6 +35,40 @@ class GtkWindowShell final : public WindowShell {
   std::optional<std::string> launchError_;
 };
 
+// Zooming would change the page's CSS pixel size, which its layout is not made for: Ctrl with +,
+// - or 0 and Ctrl with the wheel never reach the view, whatever WebKit would make of them.
+bool isZoomKey(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+    case GDK_KEY_minus:
+    case GDK_KEY_underscore:
+    case GDK_KEY_0:
+    case GDK_KEY_KP_Add:
+    case GDK_KEY_KP_Subtract:
+    case GDK_KEY_KP_0:
+    case GDK_KEY_KP_Insert:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void blockZoomShortcuts(GtkWidget* window, WebKitWebView* view) {
+  // On the window: it sees a key before the widget with the focus does.
+  g_signal_connect(window, "key-press-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, gpointer) -> gboolean {
+                     return (event->state & GDK_CONTROL_MASK) != 0 && isZoomKey(event->keyval);
+                   }),
+                   nullptr);
+  // On the view: the wheel goes to the widget under the pointer first.
+  g_signal_connect(view, "scroll-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventScroll* event, gpointer) -> gboolean {
+                     return (event->state & GDK_CONTROL_MASK) != 0;
+                   }),
+                   nullptr);
+}
+
 // The driver that starts us for WebDriver sessions announces itself through this variable
 // (which a build without automation has removed at start).
 bool startedByWebdriver() {
@@ -42,7 +76,6 @@ bool startedByWebdriver() {
 }
 
 WebKitWebView* GtkWindowShell::createView(const app::WindowSettings& window) const {
-  // WebKitGTK binds no zoom shortcuts of its own: the page cannot be zoomed from the keyboard.
   g_autoptr(WebKitSettings) webSettings = webkit_settings_new();
   // The page copies through navigator.clipboard on a click, which needs no clipboard access for
   // script: without it, script cannot read or write the clipboard unasked (execCommand).
@@ -74,6 +107,7 @@ GtkWidget* GtkWindowShell::createWindow(const app::WindowSettings& window,
   gtk_window_set_icon(gtkWindow, icon);
 
   gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
+  blockZoomShortcuts(widget, view);
   // Closing the window ends the event loop; nothing is saved.
   g_signal_connect(widget, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   // window.close() from the page or the end of a WebDriver session.
