@@ -86,7 +86,10 @@ std::string safeFileName(std::string_view name) {
                                       kMaxFileNameBytes - ext.size())) +
            ext;
   }
-  return std::string(cutAtCharacter(out, kMaxFileNameBytes));
+  // The cut may leave a dot or a space at the end, which Windows would drop again.
+  std::string cut(cutAtCharacter(out, kMaxFileNameBytes));
+  while (!cut.empty() && (cut.back() == '.' || cut.back() == ' ')) cut.pop_back();
+  return cut;
 }
 
 }  // namespace hshield

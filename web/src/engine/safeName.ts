@@ -94,5 +94,6 @@ export function safeFileName(name: string): string {
       return cutToBytes(out.slice(0, dot), MAX_FILE_NAME_BYTES - extensionBytes) + extension;
     }
   }
-  return cutToBytes(out, MAX_FILE_NAME_BYTES);
+  // The cut may leave a dot or a space at the end, which Windows would drop again.
+  return cutToBytes(out, MAX_FILE_NAME_BYTES).replace(/[. ]+$/, '');
 }
