@@ -3,6 +3,7 @@
 // solidus and the control characters are escaped (b, t, n, f, r, else \u00XX), an unpaired
 // surrogate becomes \uXXXX in lower-case hex, and everything else, "/", U+007F, U+2028 and
 // U+2029 included, stays as itself.
+import { recordStrings } from './recordStrings.ts';
 import { decodeUtf8, encodeUtf8 } from './utf8.ts';
 
 export const DEFAULT_TYPE = 'application/octet-stream';
@@ -53,15 +54,7 @@ export function encodeMetadata(name: string, type: string): Uint8Array<ArrayBuff
  * string members name and type gives null; no writer of ours makes such metadata.
  */
 export function readMetadata(bytes: Uint8Array): { name: string; type: string } | null {
-  let value: unknown;
-  try {
-    value = JSON.parse(decodeUtf8(bytes));
-  } catch {
-    return null;
-  }
-  if (typeof value !== 'object' || value === null || Array.isArray(value)) return null;
-  const { name, type } = value as Record<string, unknown>;
-  if (!Object.hasOwn(value, 'name') || !Object.hasOwn(value, 'type')) return null;
-  if (typeof name !== 'string' || typeof type !== 'string') return null;
+  const { name, type } = recordStrings(decodeUtf8(bytes), ['name', 'type']) ?? {};
+  if (name === undefined || type === undefined) return null;
   return { name, type };
 }

@@ -16,6 +16,7 @@
 import { deriveKey, drawSaltAndIv, ITERATIONS, open, seal } from './cipher.ts';
 import { fromHex, toHex } from './hex.ts';
 import { fail, MESSAGES } from './messages.ts';
+import { recordStrings } from './recordStrings.ts';
 import { decodeUtf8, encodeUtf8 } from './utf8.ts';
 import { trim } from './whitespace.ts';
 
@@ -108,23 +109,7 @@ async function decryptRecord(text: string, password: string): Promise<string> {
 
 /** The three members when the text is a JSON object holding them as non-empty strings. */
 function readRecord(text: string): { salt: string; iv: string; ciphertext: string } | null {
-  let value: unknown;
-  try {
-    value = JSON.parse(text); // RFC 8259; a repeated member keeps its last value
-  } catch {
-    return null;
-  }
-  if (typeof value !== 'object' || value === null || Array.isArray(value)) return null;
-  const salt = member(value, 'salt');
-  const iv = member(value, 'iv');
-  const ciphertext = member(value, 'ciphertext');
-  if (salt === null || iv === null || ciphertext === null) return null;
+  const { salt, iv, ciphertext } = recordStrings(text, ['salt', 'iv', 'ciphertext']) ?? {};
+  if (!salt || !iv || !ciphertext) return null;
   return { salt, iv, ciphertext };
-}
-
-/** An own member holding a non-empty string, else null. */
-function member(value: object, name: string): string | null {
-  if (!Object.hasOwn(value, name)) return null;
-  const found: unknown = (value as Record<string, unknown>)[name];
-  return typeof found === 'string' && found !== '' ? found : null;
 }
