@@ -1,6 +1,13 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { RESTORED, file, setup } from './testing';
-import type { Engine, WorkingModuleId, WorkspaceActions, WorkspaceState } from './types';
+import { isFileModule } from './modules';
+import { RESTORED, fakeEngine, file, setup } from './testing';
+import type {
+  Engine,
+  FileModuleId,
+  WorkingModuleId,
+  WorkspaceActions,
+  WorkspaceState,
+} from './types';
 
 afterEach(() => {
   vi.useRealTimers();
@@ -381,6 +388,63 @@ describe('running operations', () => {
       await first;
       expect(ws.state).toBe(afterSecond);
     });
+  });
+
+  // A file dropped or chosen during a run replaces the input that run started from.
+  describe.each(ops.filter((c) => isFileModule(c.id)))('a new file during a run of $id', (c) => {
+    it.each([
+      ['succeeds', false],
+      ['fails', true],
+    ])(
+      "drops the old file's outcome when that run %s; the new file can run at once",
+      async (_how, failing) => {
+        const plain = fakeEngine()[c.engineCall] as (...args: unknown[]) => Promise<unknown>;
+        const ws = setup({
+          [c.engineCall]: vi.fn(async (input: File, ...rest: unknown[]) => {
+            if (failing && input.name !== 'next.bin') throw new Error('late');
+            return plain(input, ...rest);
+          }),
+        });
+        c.fillInput(ws.actions);
+        c.setPassword(ws.actions, 'pw');
+        const first = ws.actions.submit(c.id);
+        await vi.advanceTimersByTimeAsync(c.pause - 100);
+        const next = file('next.bin');
+        ws.actions.takeFile(c.id as FileModuleId, next, 'drop');
+        expect(ws.state.modules[c.id]).toMatchObject({
+          input: next,
+          password: 'pw',
+          busy: false,
+          result: null,
+        });
+        const taken = ws.state;
+
+        // The old run ends and leaves nothing: no result, no status, no entry.
+        await vi.runAllTimersAsync();
+        await first;
+        expect(ws.state).toBe(taken);
+
+        const before = ws.messages();
+        const second = ws.actions.submit(c.id);
+        await vi.runAllTimersAsync();
+        await second;
+        const calls = vi.mocked(ws.engine[c.engineCall]).mock;
+        expect(calls.calls.map((call) => call[0])).toEqual([
+          c.id === 'file-encrypt' ? sealed : container,
+          next,
+        ]);
+        expect(ws.state.securityStatus).toBe('secure');
+        expect(ws.state.modules[c.id]).toMatchObject({ input: next, busy: false });
+        expect(c.result(ws.state)).toEqual(
+          c.id === 'file-encrypt'
+            ? { container: await calls.results[1].value, fileName: 'next.bin.hshield' }
+            : RESTORED,
+        );
+        const added = ws.messages().slice(0, -before.length);
+        expect(added).toHaveLength(2); // the new run's start and success entries
+        for (const entry of added) expect(entry).toContain('"next.bin"');
+      },
+    );
   });
 
   it('a block that decrypts to an empty text is a success with no result', async () => {

@@ -1,8 +1,8 @@
 // The primary operation of every working module, in one frame: guard the input, then the
 // password; mark the module busy and the status idle; wait the module's pause; call the engine
-// once; store the outcome; clear the busy flag last. A reset during the run abandons it: its
-// outcome is dropped, so it never reappears in the cleared module. What differs between modules
-// comes from the module table (modules.ts).
+// once; store the outcome; clear the busy flag last. A reset, or a file module's new file, during
+// the run abandons it: its outcome is dropped, so it never reappears in the module. What differs
+// between modules comes from the module table (modules.ts).
 
 import type { Core } from './core';
 import { blocker } from './enabling';
@@ -40,7 +40,7 @@ export async function submit(core: Core, id: WorkingModuleId): Promise<void> {
   } catch (error) {
     outcome = { ok: false, error };
   }
-  // Abandoned by a reset: the module was cleared (and its busy flag with it) for good.
+  // Abandoned by a reset or a new file: the module was cleared (its busy flag too) for good.
   if (!core.isCurrentTurn(id, turn)) return;
 
   if (outcome.ok) {

@@ -97,8 +97,11 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
     },
 
     setInput: (id, input) => updateModule(id, { input }),
+    // A new file abandons a running operation of its module, as a reset does: the module is no
+    // longer busy, and the old file's outcome is dropped when it ends.
     takeFile: (id, file, via) => {
-      updateModule(id, { input: file, result: MODULES[id].noResult });
+      core.nextTurn(id);
+      updateModule(id, { input: file, result: MODULES[id].noResult, busy: false });
       // The file is taken: choosing the same one again, after a drop, must count as a choice.
       clearChooser(refs.choosers[id]);
       // Every file module has both entries (modules.ts).
