@@ -73,6 +73,11 @@ export interface TextCatalogue {
   originalSize: string;
   encryptChooser: string;
   decryptChooser: string;
+  /** The accessible name of a running job's progress bar, and the word between its sizes. */
+  progressLabel: string;
+  progressOf: string;
+  /** The button that stops a running job of the window's engine. */
+  cancelJob: string;
   // status monitor and activity log
   statusMonitor: string;
   consoleTitle: string;

@@ -69,6 +69,9 @@ export const en: TextCatalogue = {
   originalSize: 'Original size',
   encryptChooser: 'Choose a file to encrypt',
   decryptChooser: 'Choose a .hshield container to decrypt',
+  progressLabel: 'Operation progress',
+  progressOf: 'of',
+  cancelJob: 'CANCEL',
 
   statusMonitor: 'OPERATION STATUS MONITOR',
   consoleTitle: 'Engine Logs Console',

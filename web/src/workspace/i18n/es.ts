@@ -70,6 +70,9 @@ export const es: TextCatalogue = {
   originalSize: 'Tamaño original',
   encryptChooser: 'Elige un archivo a cifrar',
   decryptChooser: 'Elige un contenedor .hshield a descifrar',
+  progressLabel: 'Progreso de la operación',
+  progressOf: 'de',
+  cancelJob: 'CANCELAR',
 
   statusMonitor: 'MONITOR DE ESTADO DE OPERACIÓN',
   consoleTitle: 'Consola de Logs del Motor',

@@ -4,7 +4,7 @@ import { es } from './es';
 
 export type { Language, TextCatalogue, TextKey } from './catalogue';
 export { en, es };
-export { formatKb } from './size';
+export { formatKb, formatSize } from './size';
 
 /** The interface texts of each language, looked up by key. */
 export const catalogues: Readonly<Record<Language, TextCatalogue>> = { en, es };

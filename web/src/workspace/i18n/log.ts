@@ -25,6 +25,8 @@ export interface ModuleLog {
   generated?: string;
   /** The entry of a copied result (the text modules). */
   copied?: string;
+  /** The entry of a job of the window's engine cancelled by the user (the file modules). */
+  cancelled?: string;
   /** The entries of a file taken by a drop or a chooser (the file modules). */
   taken?: { drop: string; chooser: string };
 }
@@ -65,6 +67,7 @@ export const moduleLog = {
     sentenceFallback: 'Unknown error',
     reset: 'File encryption form reset.',
     generated: 'Secure password auto-generated for file encryption.',
+    cancelled: 'File encryption cancelled by the user.',
     taken: { drop: 'File selected for encryption', chooser: 'File selected' },
   },
   'file-decrypt': {
@@ -78,6 +81,7 @@ export const moduleLog = {
     failureEntry: (m) => `File decryption error: ${m}`,
     entryFallback: 'Invalid key or violated integrity',
     reset: 'File decryption form reset.',
+    cancelled: 'File decryption cancelled by the user.',
     taken: { drop: 'File loaded for decryption', chooser: 'Loaded .hshield container' },
   },
 } satisfies Record<string, ModuleLog>;

@@ -2,3 +2,16 @@
 export function formatKb(bytes: number): string {
   return (bytes / 1024).toFixed(1);
 }
+
+const UNITS = ['KB', 'MB', 'GB', 'TB'] as const;
+
+/** A size for a running job's progress: 1024-based, one decimal, in the largest unit under 1024 (KB at least). */
+export function formatSize(bytes: number): string {
+  let value = bytes / 1024;
+  let unit = 0;
+  while (value >= 1024 && unit < UNITS.length - 1) {
+    value /= 1024;
+    unit += 1;
+  }
+  return `${value.toFixed(1)} ${UNITS[unit]}`;
+}
