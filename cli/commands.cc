@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "cli/files.h"
-#include "cli/media_type.h"
 #include "cli/progress.h"
 #include "cli/safe_name.h"
 #include "cli/terminal.h"
+#include "common/media_type.h"
 #include "engine/container.h"
 #include "engine/password.h"
 #include "engine/safe_name.h"

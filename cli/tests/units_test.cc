@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "cli/media_type.h"
 #include "cli/password_source.h"
 #include "cli/safe_name.h"
+#include "common/media_type.h"
 
 namespace hshield::cli {
 namespace {

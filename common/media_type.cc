@@ -1,10 +1,10 @@
-#include "cli/media_type.h"
+#include "common/media_type.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace hshield::cli {
+namespace hshield {
 namespace {
 
 // Sorted by extension, for a binary search.
@@ -92,4 +92,4 @@ std::string mediaTypeFor(std::string_view fileName) {
   return it != kTypes.end() && it->first == ext ? std::string(it->second) : std::string();
 }
 
-}  // namespace hshield::cli
+}  // namespace hshield

@@ -1,0 +1,270 @@
+#include "common/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "engine/random.h"
+
+namespace hshield {
+namespace {
+
+constexpr std::uint64_t kFlushStep = 8u << 20;
+
+// Named temporary files in flight, for the signal handler (which may only use plain memory).
+constexpr std::size_t kMaxPending = 8;
+std::array<char[PATH_MAX], kMaxPending> pendingPaths{};
+std::array<std::atomic<bool>, kMaxPending> pendingUsed{};
+
+int registerPending(const std::string& path) {
+  for (std::size_t i = 0; i < kMaxPending; ++i) {
+    bool expected = false;
+    if (path.size() < PATH_MAX && pendingUsed[i].compare_exchange_strong(expected, true)) {
+      std::memcpy(pendingPaths[i], path.c_str(), path.size() + 1);
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+void unregisterPending(const std::string& path) {
+  for (std::size_t i = 0; i < kMaxPending; ++i) {
+    if (pendingUsed[i] && path == pendingPaths[i]) pendingUsed[i] = false;
+  }
+}
+
+std::string procFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+std::string randomSuffix() {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::array<std::uint8_t, 10> r{};
+  std::string out;
+  // The name needs to be unlikely, not secret: the file is created with O_EXCL and a taken name
+  // is tried again, so without random bytes one fixed name still works for one file at a time.
+  if (!randomBytes(r).ok()) return "fallback";
+  for (const auto b : r) out += kChars[b % 36];
+  return out;
+}
+
+}  // namespace
+
+bool unnamedFilesRefusedForTests() {
+  const char* v = std::getenv("HSHIELD_TEST_NO_TMPFILE");
+  return v != nullptr && std::string_view(v) == "1";
+}
+
+Fd& Fd::operator=(Fd&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = o.release();
+  }
+  return *this;
+}
+
+Fd::~Fd() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int Fd::release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+Error systemError(const std::string& what) { return Error{what + ": " + std::strerror(errno)}; }
+
+Result<std::size_t> FdReader::read(std::span<std::uint8_t> buf) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buf.data(), buf.size());
+    if (n >= 0) {
+      if (onRead_ && n > 0) onRead_(static_cast<std::size_t>(n));
+      return static_cast<std::size_t>(n);
+    }
+    if (errno != EINTR) return systemError(name_);
+  }
+}
+
+Result<void> FdWriter::write(ByteView data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd_, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return systemError(name_);
+    }
+    data = data.subspan(static_cast<std::size_t>(n));
+    written_ += static_cast<std::uint64_t>(n);
+  }
+  if (flushBehind_ && written_ - flushed_ >= kFlushStep) {
+    // Only starts the writeback; errors surface at the fsync() before the file is named.
+    (void)sync_file_range(fd_, static_cast<off_t>(flushed_),
+                          static_cast<off_t>(written_ - flushed_), SYNC_FILE_RANGE_WRITE);
+    flushed_ = written_;
+  }
+  return {};
+}
+
+AtomicFile::AtomicFile(Fd dir, Fd file, std::string dirPath, std::string tempName)
+    : dir_(std::move(dir)),
+      file_(std::move(file)),
+      dirPath_(std::move(dirPath)),
+      tempName_(std::move(tempName)) {}
+
+AtomicFile::AtomicFile(AtomicFile&& o) noexcept
+    : dir_(std::move(o.dir_)),
+      file_(std::move(o.file_)),
+      dirPath_(std::move(o.dirPath_)),
+      tempName_(std::move(o.tempName_)),
+      committed_(o.committed_) {
+  o.committed_ = true;  // the moved-from object owns nothing to clean up
+}
+
+AtomicFile::~AtomicFile() {
+  if (committed_ || tempName_.empty()) return;
+  (void)unlinkat(dir_.get(), tempName_.c_str(), 0);  // a destructor has no one to tell
+  unregisterPending(dirPath_ + "/" + tempName_);
+}
+
+Result<std::optional<AtomicFile>> AtomicFile::createUnnamed(const std::string& dir) {
+  Fd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dirFd) return systemError(dir);
+  if (unnamedFilesRefusedForTests()) return std::optional<AtomicFile>();
+  Fd file(openat(dirFd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (!file) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return systemError(dir);
+    return std::optional<AtomicFile>();
+  }
+  // The unnamed file is named at the end through /proc; without /proc only a process with
+  // CAP_DAC_READ_SEARCH could name it.
+  if (faccessat(AT_FDCWD, procFdPath(file.get()).c_str(), F_OK, 0) != 0) {
+    return std::optional<AtomicFile>();
+  }
+  return std::optional<AtomicFile>(AtomicFile(std::move(dirFd), std::move(file), dir, {}));
+}
+
+Result<AtomicFile> AtomicFile::create(const std::string& dir) {
+  auto unnamed = createUnnamed(dir);
+  if (!unnamed) return std::move(unnamed).takeError();
+  if (*unnamed) return std::move(**unnamed);
+  Fd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dirFd) return systemError(dir);
+
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string name = ".hshield-" + randomSuffix() + ".part";
+    // Registered before it exists, so that a signal between the two steps still removes it.
+    // With every slot taken (-1) the file is still removed on failure, only not on a signal.
+    const int slot = registerPending(dir + "/" + name);
+    Fd named(openat(dirFd.get(), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
+    if (named) return AtomicFile(std::move(dirFd), std::move(named), dir, name);
+    if (slot >= 0) pendingUsed[static_cast<std::size_t>(slot)] = false;
+    if (errno != EEXIST) return systemError(dir);
+  }
+  return Error{dir + ": could not create a temporary file"};
+}
+
+Result<void> AtomicFile::commit(const std::string& name, bool overwrite) {
+  const std::string target = dirPath_ + "/" + name;
+  if (fsync(file_.get()) != 0) return systemError(target);
+  if (!overwrite && faccessat(dir_.get(), name.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
+    return Error{target + ": already exists (use --force to replace it)"};
+  }
+
+  std::string from = tempName_;
+  if (tempName_.empty()) {
+    // Give the unnamed file a name: the final one directly, or a temporary one to rename over
+    // the existing file.
+    const std::string procPath = procFdPath(file_.get());
+    from = overwrite ? ".hshield-" + randomSuffix() + ".part" : name;
+    // Before it exists, for signals; with every slot taken only a signal could leave it behind.
+    if (overwrite) (void)registerPending(dirPath_ + "/" + from);
+    int linked = linkat(AT_FDCWD, procPath.c_str(), dir_.get(), from.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno == ENOENT) {
+      // /proc went away since create(): the descriptor itself, for a process allowed to.
+      linked = linkat(file_.get(), "", dir_.get(), from.c_str(), AT_EMPTY_PATH);
+      if (linked != 0 && errno != EEXIST) {
+        if (overwrite) unregisterPending(dirPath_ + "/" + from);
+        return Error{target + ": the finished file cannot be named without /proc mounted"};
+      }
+    }
+    if (linked != 0) {
+      const int err = errno;
+      if (overwrite) unregisterPending(dirPath_ + "/" + from);
+      if (err == EEXIST) return Error{target + ": already exists (use --force to replace it)"};
+      errno = err;
+      return systemError(target);
+    }
+    if (!overwrite) {
+      committed_ = true;
+      return {};
+    }
+    tempName_ = from;
+  }
+
+  if (overwrite) {
+    if (renameat(dir_.get(), from.c_str(), dir_.get(), name.c_str()) != 0) {
+      return systemError(target);
+    }
+  } else {
+    // link() refuses an existing name, unlike rename(): no window in which another file could
+    // be replaced.
+    if (linkat(dir_.get(), from.c_str(), dir_.get(), name.c_str(), 0) != 0) {
+      if (errno == EEXIST) return Error{target + ": already exists (use --force to replace it)"};
+      return systemError(target);
+    }
+    // The file is in place under its name; a failure here leaves a second, hidden name only.
+    (void)unlinkat(dir_.get(), from.c_str(), 0);
+  }
+  unregisterPending(dirPath_ + "/" + from);
+  committed_ = true;
+  return {};
+}
+
+void removePendingFilesFromSignal() {
+  for (std::size_t i = 0; i < kMaxPending; ++i) {
+    if (pendingUsed[i]) unlink(pendingPaths[i]);
+  }
+}
+
+std::optional<FileId> fileId(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+std::optional<FileId> fileId(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+bool sameFile(int fdA, const std::string& pathB) {
+  struct stat a {};
+  struct stat b {};
+  return fstat(fdA, &a) == 0 && stat(pathB.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+Split splitPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool sameFileByPath(const std::string& a, const std::string& b) {
+  Fd fd(open(a.c_str(), O_RDONLY | O_CLOEXEC));
+  return fd && sameFile(fd.get(), b);
+}
+
+}  // namespace hshield

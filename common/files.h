@@ -1,0 +1,128 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/result.h"
+#include "engine/stream.h"
+
+// Files as both programs handle them: owned descriptors, descriptors as engine readers and
+// writers, and output files that appear under their final name only once complete.
+namespace hshield {
+
+// An owned file descriptor.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& o) noexcept : fd_(o.release()) {}
+  Fd& operator=(Fd&& o) noexcept;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd();
+  int get() const { return fd_; }
+  int release();
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Describes errno with the path it concerns.
+Error systemError(const std::string& what);
+
+class FdReader final : public Reader {
+ public:
+  // `onRead` is told how many bytes arrived (for the progress bar).
+  FdReader(int fd, std::string name, std::function<void(std::size_t)> onRead = {})
+      : fd_(fd), name_(std::move(name)), onRead_(std::move(onRead)) {}
+  Result<std::size_t> read(std::span<std::uint8_t> buf) override;
+
+ private:
+  int fd_;
+  std::string name_;
+  std::function<void(std::size_t)> onRead_;
+};
+
+class FdWriter final : public Writer {
+ public:
+  // With `flushBehind`, the written bytes of a regular file are handed to the disk every few
+  // MiB without waiting, so that the final fsync() has little left to do.
+  FdWriter(int fd, std::string name, bool flushBehind = false)
+      : fd_(fd), name_(std::move(name)), flushBehind_(flushBehind) {}
+  Result<void> write(ByteView data) override;
+
+ private:
+  int fd_;
+  std::string name_;
+  bool flushBehind_;
+  std::uint64_t written_ = 0;
+  std::uint64_t flushed_ = 0;
+};
+
+// HSHIELD_TEST_NO_TMPFILE=1 in the environment makes the programs behave as if every file system
+// refused O_TMPFILE, for the tests of that path.
+bool unnamedFilesRefusedForTests();
+
+// A new file in `dir`, mode 0600, without a name while it is being written (O_TMPFILE, named at
+// the end through /proc/self/fd). Where the file system refuses O_TMPFILE (FAT, NFS, old
+// kernels) or /proc is not mounted, it has a hidden temporary name instead, removed on failure
+// and, where the program installs removePendingFilesFromSignal(), on SIGINT or SIGTERM (not on
+// SIGKILL): createUnnamed() tells in advance, so that a caller can keep unverified contents out
+// of such a file. commit() gives it its final name: never replacing an existing file unless asked
+// to, and never leaving the folder, since the name is a plain base name resolved against the
+// folder's descriptor.
+class AtomicFile {
+ public:
+  static Result<AtomicFile> create(const std::string& dir);
+  // Only the unnamed kind: nothing when the folder's file system cannot have it.
+  static Result<std::optional<AtomicFile>> createUnnamed(const std::string& dir);
+  AtomicFile(AtomicFile&&) noexcept;
+  AtomicFile& operator=(AtomicFile&&) = delete;
+  ~AtomicFile();
+
+  int fd() const { return file_.get(); }
+  // Flushes to disk (a full disk shows here at the latest), then links the file in as `name`.
+  Result<void> commit(const std::string& name, bool overwrite);
+
+ private:
+  AtomicFile(Fd dir, Fd file, std::string dirPath, std::string tempName);
+  Fd dir_;
+  Fd file_;
+  std::string dirPath_;
+  std::string tempName_;  // empty with O_TMPFILE
+  bool committed_ = false;
+};
+
+// Removes the named temporary files still in flight; async-signal-safe, for a program's handler
+// of terminating signals.
+void removePendingFilesFromSignal();
+
+// A file's identity, to recognise it under any of its names.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+std::optional<FileId> fileId(const std::string& path);
+std::optional<FileId> fileId(int fd);
+
+// True when the two paths name the same existing file.
+bool sameFile(int fdA, const std::string& pathB);
+bool sameFileByPath(const std::string& a, const std::string& b);
+
+// A path cut at its last "/": the folder ("." when there is none) and the base name.
+struct Split {
+  std::string dir;
+  std::string base;
+};
+Split splitPath(const std::string& path);
+
+// True when something (a link included) has this name.
+bool exists(const std::string& path);
+
+}  // namespace hshield
