@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/files.h"
+#include "common/about.h"
 #include "common/core_dumps.h"
 #include "engine/container.h"
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
       "Passwords are asked on the terminal without echo, or read with --password-file or\n"
       "--password-fd; never from the command line or the environment.",
       "hshield"};
-  app.set_version_flag("--version", "hshield " HS_VERSION);
+  app.set_version_flag("--version", hshield::about::versionText("hshield", HS_VERSION));
   app.require_subcommand(1);
 
   EncryptOptions enc;

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/automation.h"
 #include "app/settings_thread.h"
+#include "common/about.h"
 #include "common/core_dumps.h"
 #include "platform/window_shell.h"
 
@@ -21,9 +23,42 @@ int reportStartupFailure(const std::string& line) {
   return kStartupFailure;
 }
 
+// The manual page lists the same options; a test holds the two together.
+constexpr const char* kHelp =
+    "Opens the Helion Shield window: encrypts and decrypts texts and files with a password,\n"
+    "on this computer only.\n"
+    "Usage: helion-shield [OPTIONS] [FILE]\n"
+    "\n"
+    "Positionals:\n"
+    "  FILE                        Start with this file loaded: a container in Decrypt File,\n"
+    "                              any other file in Encrypt File\n"
+    "\n"
+    "Options:\n"
+    "  -h,--help                   Print this help message and exit\n"
+    "  --version                   Display program version information and exit\n";
+
+// --help and --version are answered here; other arguments are the window's (WebDriver, for one,
+// starts the program with options of its own).
+bool answeredArguments(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(kHelp, stdout);
+      return true;
+    }
+    if (arg == "--version") {
+      std::puts(hshield::about::versionText("helion-shield", HS_VERSION).c_str());
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (answeredArguments(argc, argv)) return 0;
+
   // Core files off here and in WebKit's web and network processes, which inherit the limit and
   // hold the page's passwords and texts. Not PR_SET_DUMPABLE: the kernel resets it when those
   // processes start, so it would guard only this one, and it hides this process's /proc entries
