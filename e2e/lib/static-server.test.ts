@@ -37,6 +37,7 @@ describe("reading the program's Content-Security-Policy", () => {
     expect(directives[0]).toBe("default-src 'none'");
     expect(directives.at(-1)).toBe("object-src 'none'");
     expect(directives).toContain("script-src 'self'");
+    expect(directives).toContain("worker-src 'self'");
     expect(policy).not.toMatch(/"|\s{2}|unsafe/);
   });
 
