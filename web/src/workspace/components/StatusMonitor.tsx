@@ -1,9 +1,12 @@
 import { CircleCheck, CircleX, Lock, Shield } from 'lucide-react';
-import type { SecurityStatus, TextCatalogue, TextKey } from '../state/types';
+import type { Progress, SecurityStatus, TextCatalogue, TextKey } from '../state/types';
+import { ProgressBar } from './ProgressBar';
 
 export interface StatusMonitorProps {
   securityStatus: SecurityStatus;
   statusMessage: string;
+  /** A running job of the window's engine that has run for a while, shown under the sentence. */
+  progress?: Progress | null;
   t: TextCatalogue;
 }
 
@@ -39,7 +42,7 @@ const LOOKS: Record<SecurityStatus, StatusLook> = {
 // The halo is a gradient in its text colour (`glow-halo`), not a blurred disc: no filter to run.
 const COLOUR_FADE = 'transition-colors duration-500 ease-[cubic-bezier(0.4,0,0.2,1)]';
 
-export function StatusMonitor({ securityStatus, statusMessage, t }: StatusMonitorProps) {
+export function StatusMonitor({ securityStatus, statusMessage, progress, t }: StatusMonitorProps) {
   const look = LOOKS[securityStatus];
   return (
     <section
@@ -82,6 +85,11 @@ export function StatusMonitor({ securityStatus, statusMessage, t }: StatusMonito
           >
             {statusMessage}
           </p>
+          {progress && (
+            <div className="mt-3 w-full px-2">
+              <ProgressBar progress={progress} t={t} />
+            </div>
+          )}
         </div>
       </div>
       <dl className="mt-4 flex flex-col gap-1.5 border-t border-white/5 pt-3 font-mono text-[10px] text-slate-500">

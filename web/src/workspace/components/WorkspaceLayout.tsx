@@ -68,6 +68,7 @@ export function WorkspaceLayout({ workspace }: { workspace: Workspace }) {
             <StatusMonitor
               securityStatus={state.securityStatus}
               statusMessage={state.statusMessage}
+              progress={runningProgress(workspace)}
               t={t}
             />
             <div className="lg:col-span-2">
@@ -80,6 +81,14 @@ export function WorkspaceLayout({ workspace }: { workspace: Workspace }) {
       <PageFooter t={t} />
     </div>
   );
+}
+
+/** The progress the status area shows: the module on screen's, else the other file module's. */
+function runningProgress({ state }: Workspace) {
+  const { modules, activeTab } = state;
+  const onScreen = activeTab === 'file-decrypt' ? 'file-decrypt' : 'file-encrypt';
+  const other = onScreen === 'file-decrypt' ? 'file-encrypt' : 'file-decrypt';
+  return modules[onScreen].progress ?? modules[other].progress;
 }
 
 /** What a file panel is drawn from: its module's state, its chooser, the actions and texts. */

@@ -1,6 +1,6 @@
 import { useId, type ChangeEvent, type DragEvent } from 'react';
 import { Trash2, type LucideIcon } from 'lucide-react';
-import type { ChooserRef, ChosenFile } from '../state/types';
+import type { ChooserRef, FileInput } from '../state/types';
 
 export type ZoneTone = 'cyan' | 'purple';
 
@@ -28,9 +28,11 @@ export interface DropZoneProps {
   /** The chooser's type filter. Drops are never filtered. */
   accept: string;
   chooserLabel: string;
-  file: ChosenFile | null;
-  onDropFile(file: ChosenFile): void;
-  onChooseFile(file: ChosenFile): void;
+  file: FileInput | null;
+  /** Open a chooser (the window's own, or the hidden one): a click or a key on the zone. */
+  onOpen(): void;
+  onDropFile(file: File): void;
+  onChooseFile(file: File): void;
   onRemove(): void;
   emptyIcon: LucideIcon;
   emptyFirst: string;
@@ -43,7 +45,7 @@ export interface DropZoneProps {
 }
 
 /**
- * A dashed zone that takes a dropped file or opens the hidden chooser when clicked anywhere.
+ * A dashed zone that takes a dropped file or opens a chooser when clicked anywhere.
  * The open control inside it is a real button, so the zone is reached with Tab and opened with
  * Enter or Space; the remove button sits beside it (never inside) and keeps its click to itself.
  */
@@ -51,8 +53,6 @@ export function DropZone(props: DropZoneProps) {
   const { tone, file, chooserRef } = props;
   const look = looks[tone];
   const contentId = useId();
-
-  const openChooser = () => chooserRef.current?.click();
 
   const acceptDrag = (event: DragEvent) => {
     // Without this the web view refuses the drop (or navigates to the file).
@@ -87,7 +87,7 @@ export function DropZone(props: DropZoneProps) {
       <div
         data-testid={`drop-zone-${tone}`}
         className={`flex cursor-pointer flex-col items-center justify-center rounded-2xl border-2 border-dashed p-10 text-center transition-all duration-150 ${file ? look.chosen : look.empty}`}
-        onClick={openChooser}
+        onClick={props.onOpen}
         onDragEnter={acceptDrag}
         onDragOver={acceptDrag}
         onDrop={onDrop}

@@ -5,13 +5,17 @@ import type { ChooserRef, ModuleState, TextCatalogue, WorkspaceActions } from '.
 import { DropZone } from './DropZone';
 import { formatKb } from '../i18n';
 import { PanelLabel } from './PanelLabel';
+import { RunningJob } from './RunningJob';
 import { NameBox, ResultButtons, ResultHeading } from './ResultParts';
 
 export interface FileDecryptPanelProps {
   module: ModuleState<'file-decrypt'>;
   /** The module's hidden chooser; the drop zone draws it. */
   chooserRef: ChooserRef;
-  actions: Pick<WorkspaceActions, 'takeFile' | 'reset' | 'triggerBlobDownload'>;
+  actions: Pick<
+    WorkspaceActions,
+    'takeFile' | 'openChooser' | 'reset' | 'cancel' | 'triggerBlobDownload' | 'saveNativeResult'
+  >;
   t: TextCatalogue;
 }
 
@@ -22,6 +26,7 @@ export function FileDecryptPanel(props: FileDecryptPanelProps) {
   const labelId = useId();
   const reset = () => actions.reset('file-decrypt');
 
+  const size = result ? ('native' in result ? result.native.size : result.fileBlob.size) : 0;
   const summary = file ? `${t.fileSize}: ${formatKb(file.size)} KB | ${t.fileContainer}` : '';
 
   return (
@@ -35,6 +40,7 @@ export function FileDecryptPanel(props: FileDecryptPanelProps) {
           accept={CONTAINER_EXTENSION}
           chooserLabel={t.decryptChooser}
           file={file}
+          onOpen={() => actions.openChooser('file-decrypt')}
           onDropFile={(f) => actions.takeFile('file-decrypt', f, 'drop')}
           onChooseFile={(f) => actions.takeFile('file-decrypt', f, 'chooser')}
           onRemove={reset}
@@ -47,6 +53,13 @@ export function FileDecryptPanel(props: FileDecryptPanelProps) {
           removeText={t.removeFile}
         />
       </div>
+      {module.progress && (
+        <RunningJob
+          progress={module.progress}
+          t={t}
+          onCancel={() => actions.cancel('file-decrypt')}
+        />
+      )}
       {result && (
         <section
           aria-label={t.fileDecryptSuccess}
@@ -58,12 +71,16 @@ export function FileDecryptPanel(props: FileDecryptPanelProps) {
             <NameBox>{result.fileName}</NameBox>
           </div>
           <p className="text-[10px] text-slate-500">
-            {`${t.fileType}: ${result.mimeType} | ${t.originalSize}: ${formatKb(result.fileBlob.size)} KB`}
+            {`${t.fileType}: ${result.mimeType} | ${t.originalSize}: ${formatKb(size)} KB`}
           </p>
           <ResultButtons
             downloadText={t.downloadFile}
             anotherText={t.decryptAnother}
-            onDownload={() => actions.triggerBlobDownload(result.fileBlob, result.fileName)}
+            onDownload={() =>
+              'native' in result
+                ? actions.saveNativeResult(result.native)
+                : actions.triggerBlobDownload(result.fileBlob, result.fileName)
+            }
             onAnother={reset}
           />
         </section>

@@ -4,13 +4,17 @@ import type { ChooserRef, ModuleState, TextCatalogue, WorkspaceActions } from '.
 import { DropZone } from './DropZone';
 import { formatKb } from '../i18n';
 import { PanelLabel } from './PanelLabel';
+import { RunningJob } from './RunningJob';
 import { NameBox, ResultButtons, ResultHeading } from './ResultParts';
 
 export interface FileEncryptPanelProps {
   module: ModuleState<'file-encrypt'>;
   /** The module's hidden chooser; the drop zone draws it. */
   chooserRef: ChooserRef;
-  actions: Pick<WorkspaceActions, 'takeFile' | 'reset' | 'triggerBlobDownload'>;
+  actions: Pick<
+    WorkspaceActions,
+    'takeFile' | 'openChooser' | 'reset' | 'cancel' | 'triggerBlobDownload' | 'saveNativeResult'
+  >;
   t: TextCatalogue;
 }
 
@@ -36,6 +40,7 @@ export function FileEncryptPanel(props: FileEncryptPanelProps) {
           accept="image/*"
           chooserLabel={t.encryptChooser}
           file={file}
+          onOpen={() => actions.openChooser('file-encrypt')}
           onDropFile={(f) => actions.takeFile('file-encrypt', f, 'drop')}
           onChooseFile={(f) => actions.takeFile('file-encrypt', f, 'chooser')}
           onRemove={reset}
@@ -48,6 +53,13 @@ export function FileEncryptPanel(props: FileEncryptPanelProps) {
           removeText={t.removeFile}
         />
       </div>
+      {module.progress && (
+        <RunningJob
+          progress={module.progress}
+          t={t}
+          onCancel={() => actions.cancel('file-encrypt')}
+        />
+      )}
       {sealed && (
         <section
           aria-label={t.fileEncryptSuccess}
@@ -61,7 +73,11 @@ export function FileEncryptPanel(props: FileEncryptPanelProps) {
           <ResultButtons
             downloadText={t.downloadContainer}
             anotherText={t.encryptAnother}
-            onDownload={() => actions.triggerBlobDownload(sealed.container, sealed.fileName)}
+            onDownload={() =>
+              'native' in sealed
+                ? actions.saveNativeResult(sealed.native)
+                : actions.triggerBlobDownload(sealed.container, sealed.fileName)
+            }
             onAnother={reset}
           />
         </section>

@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { catalogues, type TextCatalogue } from '../i18n';
 import { freshModule } from '../state/modules';
 import type { ChooserRef, DecryptedFile, ModuleState } from '../state/types';
+import { nativeFile, nativeResult } from '../native/testing';
 import { FileDecryptPanel, FileEncryptPanel } from './index';
 
 afterEach(cleanup);
@@ -18,7 +19,14 @@ type Values<M extends 'file-encrypt' | 'file-decrypt'> = Partial<ModuleState<M>>
 /** The panel's actions as mocks, and its chooser handle. */
 function panelParts() {
   const ref: ChooserRef = { current: null };
-  const actions = { takeFile: vi.fn(), reset: vi.fn(), triggerBlobDownload: vi.fn() };
+  const actions = {
+    takeFile: vi.fn(),
+    openChooser: vi.fn(),
+    reset: vi.fn(),
+    cancel: vi.fn(),
+    triggerBlobDownload: vi.fn(),
+    saveNativeResult: vi.fn(),
+  };
   return { ref, actions };
 }
 
@@ -107,10 +115,11 @@ describe('file panels: taking a file', () => {
 });
 
 describe('file panels: the zone and the remove button', () => {
+  // Which chooser opens (the window's or the hidden one) is the store's choice (native.test.ts).
   it('opens the chooser on click, Enter and Space; removing resets without opening it', async () => {
     const user = userEvent.setup();
-    const { actions, ref } = encryptPanel({ input: fileOf('photo.png', 10, 'image/png') });
-    const open = vi.spyOn(ref.current!, 'click');
+    const { actions } = encryptPanel({ input: fileOf('photo.png', 10, 'image/png') });
+    const open = actions.openChooser;
 
     await user.tab();
     expect(
@@ -119,6 +128,7 @@ describe('file panels: the zone and the remove button', () => {
     await user.keyboard('{Enter}');
     await user.keyboard(' ');
     expect(open).toHaveBeenCalledTimes(2);
+    expect(open).toHaveBeenCalledWith('file-encrypt');
 
     await user.click(screen.getByText('photo.png'));
     expect(open).toHaveBeenCalledTimes(3);
@@ -182,6 +192,41 @@ describe('file panels: results', () => {
     await userEvent.click(within(area).getByRole('button', { name: 'DESCIFRAR OTRO' }));
     expect(actions.reset).toHaveBeenCalledExactlyOnceWith('file-decrypt');
   });
+
+  // A result the window holds: Download asks the window to save it; the page holds no bytes.
+  it.each([
+    [
+      'file-encrypt',
+      'File Encryption Successful',
+      'DOWNLOAD CONTAINER',
+      'Size: 0.0 KB | Type: application/pdf',
+    ],
+    [
+      'file-decrypt',
+      'File Decryption Successful',
+      'DOWNLOAD FILE',
+      'Type: application/pdf | Original size: 1.5 KB',
+    ],
+  ] as const)(
+    'a %s result the window holds is saved by the window',
+    async (id, region, download, line) => {
+      const ref = nativeResult('report.pdf', { type: 'application/pdf', size: 1536 });
+      const input = nativeFile('report.pdf', 9);
+      const { actions } =
+        id === 'file-encrypt'
+          ? encryptPanel({ input, result: { native: ref, fileName: ref.name } })
+          : decryptPanel({
+              input,
+              result: { native: ref, fileName: ref.name, mimeType: ref.type },
+            });
+      const area = screen.getByRole('region', { name: region });
+      expect(within(area).getByText('report.pdf')).toBeInTheDocument();
+      expect(screen.getByText(line)).toBeInTheDocument();
+      await userEvent.click(within(area).getByRole('button', { name: download }));
+      expect(actions.saveNativeResult).toHaveBeenCalledExactlyOnceWith(ref);
+      expect(actions.triggerBlobDownload).not.toHaveBeenCalled();
+    },
+  );
 
   it('no result area without a result', () => {
     encryptPanel({ input: fileOf('a.png', 1, 'image/png') });

@@ -1,3 +1,4 @@
+import { windowBridge } from '../native/bridge';
 import { initialState, LOG_LIMIT, randomLogId } from './initial';
 import {
   defaultTimer,
@@ -9,6 +10,7 @@ import {
 } from './platform';
 import type {
   Engine,
+  FileBridge,
   Language,
   LogEntry,
   LogType,
@@ -33,6 +35,7 @@ export interface Services {
   random: () => number;
   readBytes: (file: Blob) => Promise<ArrayBuffer>;
   setDocumentLanguage: (language: Language) => void;
+  files: FileBridge | null;
 }
 
 /** The state cell every operation works on: always the current state, never a copy. */
@@ -63,6 +66,7 @@ export function resolveServices(deps: WorkspaceDeps): Services {
     random: deps.random ?? Math.random,
     readBytes: deps.readBytes ?? readFileBytes,
     setDocumentLanguage: deps.setDocumentLanguage ?? setDocumentLanguage,
+    files: deps.files === undefined ? windowBridge() : deps.files,
   };
 }
 

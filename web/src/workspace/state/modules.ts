@@ -8,14 +8,17 @@ import type { TextKey } from '../i18n';
 import { moduleLog, type ModuleLog } from '../i18n/log';
 import { isBlank } from './blank';
 import { FILE_DECRYPT_PAUSE_MS, FILE_ENCRYPT_PAUSE_MS, TEXT_PAUSE_MS } from './timing';
+import { isNativeFile, type JobKind } from '../native/bridge';
 import type {
   ChosenFile,
   Engine,
+  FileInput,
   FileModuleId,
   GradedModuleId,
   ModuleInput,
   ModuleResult,
   ModuleState,
+  NativeResult,
   WorkingModuleId,
 } from './types';
 
@@ -49,6 +52,11 @@ export interface ModuleDescriptor<M extends WorkingModuleId = WorkingModuleId> {
     input: NonNullable<ModuleInput<M>>,
     password: string,
   ): Promise<ModuleResult<M>>;
+  /**
+   * The file modules' job in the window's engine, for a file the window holds, and what the
+   * module keeps of its result.
+   */
+  native?: { kind: JobKind; result(ref: NativeResult): ModuleResult<M> };
   /** The names the log gives the input and the result. */
   inputName(input: NonNullable<ModuleInput<M>>): string;
   resultName(result: ModuleResult<M>): string;
@@ -76,11 +84,17 @@ const TEXT_MODULE = {
 const FILE_MODULE = {
   emptyInput: null,
   noResult: null,
-  hasInput: (file: ChosenFile | null) => file !== null,
+  hasInput: (file: FileInput | null) => file !== null,
   clearsResultAtStart: true,
-  inputName: (file: ChosenFile) => file.name,
+  inputName: (file: FileInput) => file.name,
   resultName: (result: { fileName: string } | null) => result?.fileName ?? '',
 } as const;
+
+/** A file the page's engine reads; a file the window holds never reaches it (operations.ts). */
+function pageFile(file: FileInput): ChosenFile {
+  if (!isNativeFile(file)) return file;
+  throw new Error('This file can only be read by the window program.');
+}
 
 /** A descriptor from its parts; its log texts are the module's own in i18n/log.ts. */
 function describe<M extends WorkingModuleId>(
@@ -111,9 +125,10 @@ export const MODULES: { readonly [M in WorkingModuleId]: ModuleDescriptor<M> } =
     ...FILE_MODULE,
     pauseMs: FILE_ENCRYPT_PAUSE_MS,
     run: async (engine, file, password) => ({
-      container: await engine.encryptFile(file, password),
+      container: await engine.encryptFile(pageFile(file), password),
       fileName: `${file.name}${CONTAINER_EXTENSION}`,
     }),
+    native: { kind: 'encrypt', result: (ref) => ({ native: ref, fileName: ref.name }) },
     graded: true,
     headerActions: [reset('reset')],
     primary: { icon: 'shield', idle: 'btnEncrypt', busy: 'encrypting' },
@@ -121,7 +136,11 @@ export const MODULES: { readonly [M in WorkingModuleId]: ModuleDescriptor<M> } =
   'file-decrypt': describe('file-decrypt', {
     ...FILE_MODULE,
     pauseMs: FILE_DECRYPT_PAUSE_MS,
-    run: (engine, container, password) => engine.decryptFile(container, password),
+    run: (engine, container, password) => engine.decryptFile(pageFile(container), password),
+    native: {
+      kind: 'decrypt',
+      result: (ref) => ({ native: ref, fileName: ref.name, mimeType: ref.type }),
+    },
     graded: false,
     headerActions: [reset('reset')],
     primary: { icon: 'file-key', idle: 'btnDecrypt', busy: 'decrypting' },
@@ -158,5 +177,6 @@ export function freshModule<M extends WorkingModuleId>(id: M): ModuleState<M> {
     busy: false,
     result: d.noResult,
     copied: false,
+    progress: null,
   };
 }

@@ -10,3 +10,7 @@ export const FILE_DECRYPT_PAUSE_MS = 850;
 export const NOTICE_MS = 4000;
 /** How long a copy button keeps its copied look; a new copy starts the time again. */
 export const COPIED_MS = 2000;
+/** How long a job of the window's engine runs before its progress and Cancel button show. */
+export const PROGRESS_AFTER_MS = 1000;
+/** How often a running job's progress is asked for once it shows. */
+export const PROGRESS_POLL_MS = 250;

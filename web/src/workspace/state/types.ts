@@ -5,6 +5,8 @@
 import type { ChosenFile, DecryptedFile, PasswordAssessment } from '../../engine';
 export type { ChosenFile, DecryptedFile, PasswordAssessment };
 import type { Language, TextCatalogue } from '../i18n/catalogue';
+import type { FileBridge, NativeFile, NativeResult } from '../native/bridge';
+export type { FileBridge, NativeFile, NativeResult };
 export type { Language, TextCatalogue, TextKey } from '../i18n/catalogue';
 
 /** The five modules, in navigation order. */
@@ -27,14 +29,37 @@ export interface SealedFile {
   fileName: string;
 }
 
+/** A file module's input: a file the page reads itself, or one the window's engine holds. */
+export type FileInput = ChosenFile | NativeFile;
+
+/** A container the window's engine made and keeps unnamed until it is saved. */
+export interface NativeSealedFile {
+  native: NativeResult;
+  fileName: string;
+}
+
+/** A file the window's engine restored and keeps unnamed until it is saved. */
+export interface NativeDecryptedFile {
+  native: NativeResult;
+  /** The stored name, exactly. */
+  fileName: string;
+  mimeType: string;
+}
+
+/** How far a running job of the window's engine is, in bytes. */
+export interface Progress {
+  done: number;
+  total: number;
+}
+
 /** What each working module takes and what it keeps of its last success. */
 export interface ModuleValues {
   /** Plaintext in; the armored block out ('' for none). */
   'text-encrypt': { input: string; result: string };
   /** Armored block in; the restored plaintext out ('' for none, and for an empty plaintext). */
   'text-decrypt': { input: string; result: string };
-  'file-encrypt': { input: ChosenFile | null; result: SealedFile | null };
-  'file-decrypt': { input: ChosenFile | null; result: DecryptedFile | null };
+  'file-encrypt': { input: FileInput | null; result: SealedFile | NativeSealedFile | null };
+  'file-decrypt': { input: FileInput | null; result: DecryptedFile | NativeDecryptedFile | null };
 }
 
 export type ModuleInput<M extends WorkingModuleId> = ModuleValues[M]['input'];
@@ -51,6 +76,11 @@ export interface ModuleState<M extends WorkingModuleId = WorkingModuleId> {
   result: ModuleResult<M>;
   /** The copy button shows its copied look (text modules only; file modules keep it false). */
   copied: boolean;
+  /**
+   * The progress of a job of the window's engine that has run for a while; the module offers to
+   * cancel it while it shows. Null otherwise (and always for the text modules).
+   */
+  progress: Progress | null;
 }
 
 export type ModuleStates = { [M in WorkingModuleId]: ModuleState<M> };
@@ -106,6 +136,11 @@ export interface WorkspaceDeps {
   readBytes?: (file: Blob) => Promise<ArrayBuffer>;
   /** Mark the document with the interface's language. Defaults to `<html lang>`. */
   setDocumentLanguage?: (language: Language) => void;
+  /**
+   * The window program's file bridge. Defaults to the one the window offers, or none in a plain
+   * browser (null: the page's own engine reads every file).
+   */
+  files?: FileBridge | null;
 }
 
 /** A handle to a platform file chooser (`<input type="file">`), attached by the component that draws it. */
@@ -146,7 +181,9 @@ export interface WorkspaceActions {
   /** Replace a module's input as it is; changes nothing else. */
   setInput<M extends WorkingModuleId>(module: M, input: ModuleInput<M>): void;
   /** A file was dropped or chosen: it becomes the input, the last result goes, the log says so. */
-  takeFile(module: FileModuleId, file: ChosenFile, via: FileArrival): void;
+  takeFile(module: FileModuleId, file: FileInput, via: FileArrival): void;
+  /** Open a file module's chooser: the window's own, else the hidden `<input type="file">`. */
+  openChooser(module: FileModuleId): void;
   setPassword(module: WorkingModuleId, password: string): void;
   toggleShowPassword(module: WorkingModuleId): void;
   /** Fill and reveal a generated password. */
@@ -156,6 +193,11 @@ export interface WorkspaceActions {
   submit(module: WorkingModuleId): Promise<void>;
   /** Clear the module's input, password and result; set the status idle. */
   reset(module: WorkingModuleId): void;
+  /**
+   * Stop the module's running job of the window's engine: the module, its result and the status
+   * return to what they were before the run, and the log says so.
+   */
+  cancel(module: FileModuleId): void;
 
   addLog(type: LogType, message: string): void;
   /** Replace the whole log. */
@@ -171,6 +213,8 @@ export interface WorkspaceActions {
   copyToClipboard(text: string, module: TextModuleId): void;
   downloadTextAsFile(text: string): void;
   triggerBlobDownload(blob: Blob, fileName: string): void;
+  /** Save a result the window's engine holds into Downloads; logged once the window says saved. */
+  saveNativeResult(result: NativeResult): void;
   /** Called with the `.txt` chooser's selection (`input.files`). */
   importCiphertextFile(selection: ArrayLike<ChosenFile> | null | undefined): void;
   /** Open the hidden `.txt` chooser of the text-decrypt module. */
