@@ -1,6 +1,7 @@
 #include "engine/chunk_pipeline.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -14,7 +15,7 @@
 namespace hshield {
 namespace {
 
-// A second thread for the reading and writing of a stream, so that they overlap the cipher.
+// A second thread for the writing of a stream, so that it overlaps the reading and the cipher.
 // One job at a time: start() hands it over, wait() collects its outcome. The thread is made on
 // the first start(), so streams that fit in one chunk never pay for it; the destructor waits for
 // a running job, so the buffers a job uses must outlive this object.
@@ -96,79 +97,59 @@ void Overlap::run() {
 }  // namespace
 
 Result<void> sealChunks(GcmStream& gcm, Reader& contents, Writer& out) {
-  SecureBytes cur(kChunkSize);
-  SecureBytes spare;
-  auto got = readFull(contents, cur);
-  if (!got) return std::move(got).takeError();
-  std::size_t n = *got;
-  std::size_t pending = 0;  // sealed bytes in `spare`, not yet written
-  std::size_t next = 0;
-  Overlap io;
+  std::array<SecureBytes, 2> bufs{SecureBytes(kChunkSize), SecureBytes()};
+  std::size_t cur = 0;
+  Overlap behind;  // after the buffers: its destructor waits for the write still running
   for (;;) {
-    const bool more = n == kChunkSize;
-    if (more && spare.empty()) spare.resize(kChunkSize);
-    if (pending > 0 || more) {
-      io.start([&, pending, more]() -> Result<void> {
-        if (auto r = out.write(ByteView(spare).first(pending)); !r) return r;
-        if (!more) return {};
-        auto r = readFull(contents, spare);
-        if (!r) return std::move(r).takeError();
-        next = *r;
-        return {};
-      });
-    }
-    auto sealed = gcm.update(ByteView(cur).first(n), cur.data());
-    if (auto r = io.wait(); !r) return r;
+    SecureBytes& buf = bufs[cur];
+    auto got = readFull(contents, buf);
+    if (!got) return std::move(got).takeError();
+    const std::size_t n = *got;
+    auto sealed = gcm.update(ByteView(buf).first(n), buf.data());
+    // The other buffer's chunk is out once this returns: the next read may fill it.
+    if (auto r = behind.wait(); !r) return r;
     if (!sealed) return sealed;
-    if (!more) return out.write(ByteView(cur).first(n));
-    pending = n;
-    std::swap(cur, spare);
-    n = next;
+    if (n < kChunkSize) return out.write(ByteView(buf).first(n));
+    behind.start([&out, &buf, n] { return out.write(ByteView(buf).first(n)); });
+    cur ^= 1;
+    if (bufs[cur].empty()) bufs[cur].resize(kChunkSize);
   }
 }
 
-// The last 16 bytes of the source are the tag, so each chunk's last 16 bytes wait at the front
-// of the next buffer until it is known whether more follows.
+// The last 16 bytes of the source are the tag, so each chunk's last 16 bytes are held back and
+// moved to the front of the next buffer until it is known whether more follows.
 Result<Tag> openChunks(GcmStream& gcm, Reader& in, Writer& sink) {
-  SecureBytes cur(kTagSize + kChunkSize);
-  SecureBytes spare;
-  auto got = readFull(in, std::span<std::uint8_t>(cur).first(kChunkSize));
-  if (!got) return std::move(got).takeError();
-  std::size_t n = *got;
-  std::size_t held = 0;     // bytes of the previous chunk at the front of `cur`
-  std::size_t pending = 0;  // plaintext in `spare`, not yet passed on
-  std::size_t next = 0;
-  Overlap io;
+  std::array<SecureBytes, 2> bufs{SecureBytes(kTagSize + kChunkSize), SecureBytes()};
+  std::size_t cur = 0;
+  std::size_t held = 0;       // bytes of the previous chunk at the front of the buffer
+  std::size_t prevReady = 0;  // plaintext bytes before them in the previous buffer
+  Overlap behind;             // after the buffers: its destructor waits for the write still running
   for (;;) {
-    const bool more = n == kChunkSize;
-    if (more && spare.empty()) spare.resize(kTagSize + kChunkSize);
-    if (pending > 0 || more) {
-      io.start([&, pending, more]() -> Result<void> {
-        if (auto r = sink.write(ByteView(spare).first(pending)); !r) return r;
-        if (!more) return {};
-        auto r = readFull(in, std::span<std::uint8_t>(spare).subspan(kTagSize, kChunkSize));
-        if (!r) return std::move(r).takeError();
-        next = *r;
-        return {};
-      });
+    SecureBytes& buf = bufs[cur];
+    // The previous buffer is being written up to prevReady; its tail is only read, here.
+    if (held > 0) {
+      std::copy_n(bufs[cur ^ 1].begin() + static_cast<long>(prevReady), held, buf.begin());
     }
+    auto got = readFull(in, std::span<std::uint8_t>(buf).subspan(held, kChunkSize));
+    if (!got) return std::move(got).takeError();
+    const std::size_t n = *got;
     const std::size_t total = held + n;
     const std::size_t ready = total > kTagSize ? total - kTagSize : 0;
-    auto opened = gcm.update(ByteView(cur).first(ready), cur.data());
-    if (auto r = io.wait(); !r) return std::move(r).takeError();
+    auto opened = gcm.update(ByteView(buf).first(ready), buf.data());
+    if (auto r = behind.wait(); !r) return std::move(r).takeError();
     if (!opened) return std::move(opened).takeError();
-    if (!more) {
-      if (auto r = sink.write(ByteView(cur).first(ready)); !r) return std::move(r).takeError();
+    if (n < kChunkSize) {
+      if (auto r = sink.write(ByteView(buf).first(ready)); !r) return std::move(r).takeError();
       if (total < kTagSize) return makeError(msg::kFileDecryptFailed);  // body shorter than the tag
       Tag tag{};
-      std::copy_n(cur.begin() + static_cast<long>(ready), kTagSize, tag.begin());
+      std::copy_n(buf.begin() + static_cast<long>(ready), kTagSize, tag.begin());
       return tag;
     }
-    std::copy_n(cur.begin() + static_cast<long>(ready), kTagSize, spare.begin());
-    pending = ready;
+    behind.start([&sink, &buf, ready] { return sink.write(ByteView(buf).first(ready)); });
+    prevReady = ready;
     held = kTagSize;
-    std::swap(cur, spare);
-    n = next;
+    cur ^= 1;
+    if (bufs[cur].empty()) bufs[cur].resize(kTagSize + kChunkSize);
   }
 }
 
