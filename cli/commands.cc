@@ -73,11 +73,6 @@ class RunFiles {
   std::vector<FileId> outputs_;
 };
 
-class Discard final : public Writer {
- public:
-  Result<void> write(ByteView) override { return {}; }
-};
-
 int encryptOne(const EncryptOptions& o, const std::string& path, std::string_view password,
                RunFiles& run) {
   std::uint64_t size = 0;

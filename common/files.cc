@@ -226,6 +226,23 @@ Result<void> AtomicFile::commit(const std::string& name, bool overwrite) {
   return {};
 }
 
+Result<bool> AtomicFile::addLink(const std::string& name) {
+  int linked = 0;
+  if (tempName_.empty()) {
+    linked = linkat(AT_FDCWD, procFdPath(file_.get()).c_str(), dir_.get(), name.c_str(),
+                    AT_SYMLINK_FOLLOW);
+    // /proc went away since create(): the descriptor itself, for a process allowed to.
+    if (linked != 0 && errno == ENOENT) {
+      linked = linkat(file_.get(), "", dir_.get(), name.c_str(), AT_EMPTY_PATH);
+    }
+  } else {
+    linked = linkat(dir_.get(), tempName_.c_str(), dir_.get(), name.c_str(), 0);
+  }
+  if (linked == 0) return true;
+  if (errno == EEXIST) return false;
+  return systemError(dirPath_ + "/" + name);
+}
+
 void removePendingFilesFromSignal() {
   for (std::size_t i = 0; i < kMaxPending; ++i) {
     if (pendingUsed[i]) unlink(pendingPaths[i]);

@@ -64,6 +64,12 @@ class FdWriter final : public Writer {
   std::uint64_t flushed_ = 0;
 };
 
+// Takes everything and keeps nothing: a decryption that only checks its tags.
+class Discard final : public Writer {
+ public:
+  Result<void> write(ByteView) override { return {}; }
+};
+
 // HSHIELD_TEST_NO_TMPFILE=1 in the environment makes the programs behave as if every file system
 // refused O_TMPFILE, for the tests of that path.
 bool unnamedFilesRefusedForTests();
@@ -88,6 +94,10 @@ class AtomicFile {
   int fd() const { return file_.get(); }
   // Flushes to disk (a full disk shows here at the latest), then links the file in as `name`.
   Result<void> commit(const std::string& name, bool overwrite);
+  // Gives the file one more name, `name` in its folder, never replacing anything: false when the
+  // name is taken. Unlike commit() the file stays this object's, so that another name can follow
+  // and an unnamed file still vanishes with it. Flushing to disk is the caller's part.
+  Result<bool> addLink(const std::string& name);
 
  private:
   AtomicFile(Fd dir, Fd file, std::string dirPath, std::string tempName);

@@ -1,0 +1,395 @@
+#include "bridge/file_bridge.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include "bridge/request.h"
+#include "bridge/source_reader.h"
+#include "common/media_type.h"
+#include "downloads/file_name.h"
+#include "engine/container.h"
+#include "engine/json.h"
+#include "engine/random.h"
+#include "engine/safe_name.h"
+#include "engine/utf8.h"
+
+namespace hshield::bridge {
+
+struct FileBridge::ResultFile {
+  AtomicFile file;
+  std::string name;
+  std::string type;
+  std::uint64_t size = 0;
+};
+
+struct FileBridge::Job {
+  std::string fileHandle;
+  std::atomic<std::uint64_t> done{0};
+  std::atomic<std::uint64_t> total{0};
+  std::atomic<bool> cancel{false};
+  bool running = true;  // UI thread only
+  std::thread thread;
+  // Set by the job's thread before it posts its end to the UI thread.
+  std::unique_ptr<ResultFile> result;
+  std::string errorCode;  // empty: a result, or cancelled
+  std::string errorMessage;
+};
+
+namespace {
+
+constexpr std::string_view kContainerType = "application/octet-stream";
+constexpr std::size_t kMaxNumberedNames = 10000;
+
+std::string jsonString(std::string_view s) {
+  std::string out;
+  json::appendString(out, s);
+  return out;
+}
+
+std::string errorReply(std::string_view code, std::string_view message) {
+  return "{\"error\":{\"code\":" + jsonString(code) + ",\"message\":" + jsonString(message) + "}}";
+}
+
+std::string badRequest(std::string_view message) { return errorReply("badRequest", message); }
+
+std::string fileReply(const std::optional<std::string>& ref) {
+  return "{\"file\":" + (ref ? *ref : std::string("null")) + "}";
+}
+
+// A name from the file system as UTF-8: each ill-formed part becomes U+FFFD.
+std::string displayName(std::string_view name) {
+  std::string out;
+  for (std::size_t pos = 0; pos < name.size();) utf8::append(out, utf8::next(name, pos));
+  return out;
+}
+
+double milliseconds(const struct timespec& t) {
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec / 1000000);
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The result file's writer, remembering whether it was the one that failed.
+class ResultWriter final : public Writer {
+ public:
+  ResultWriter(int fd, std::string name) : out_(fd, std::move(name), true) {}
+  Result<void> write(ByteView data) override {
+    auto r = out_.write(data);
+    if (!r) failed_ = true;
+    return r;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  FdWriter out_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+namespace {
+
+struct Source {
+  int fd;
+  std::string name;
+  std::string type;
+  std::uint64_t size;
+  struct timespec modified;
+};
+
+// Nothing when the file is still as it was chosen.
+std::optional<std::string> changedSince(const Source& src) {
+  struct stat st {};
+  if (fstat(src.fd, &st) != 0) return systemError(src.name).message;
+  if (static_cast<std::uint64_t>(st.st_size) != src.size || !sameTime(st.st_mtim, src.modified)) {
+    return src.name + ": the file changed since it was chosen";
+  }
+  return std::nullopt;
+}
+
+struct Failure {
+  std::string code;
+  std::string message;
+};
+
+// One encryption or decryption, on the job's own thread. Fills the job's result or error.
+void runJob(bool encrypt, const Source& src, const SecureBytes& password,
+            const std::filesystem::path& folder, std::atomic<std::uint64_t>& done,
+            std::atomic<std::uint64_t>& total, const std::atomic<bool>& cancel,
+            std::optional<AtomicFile>& file, FileInfo& info, std::optional<Failure>& failure) {
+  const auto fail = [&](std::string code, std::string message) {
+    failure = Failure{std::move(code), std::move(message)};
+  };
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return fail("write", folder.string() + ": " + ec.message());
+  if (auto changed = changedSince(src)) return fail("read", *changed);
+
+  auto unnamed = AtomicFile::createUnnamed(folder);
+  if (!unnamed) return fail("write", unnamed.error());
+  if (*unnamed) file.emplace(std::move(**unnamed));
+
+  SourceReader reader(src.fd, src.name, src.size, done, cancel);
+  const std::string_view pw = asText(password);
+  // Why an engine run failed: the reader, the writer, a cancel, or the engine's own refusal.
+  const auto engineFailure = [&](const std::string& message, const ResultWriter* out) {
+    if (cancel) return fail("", "");
+    if (reader.failure()) return fail("read", *reader.failure());
+    if (out != nullptr && out->failed()) return fail("write", message);
+    fail(encrypt ? "encrypt" : "decrypt", message);
+  };
+  const auto createNamed = [&]() -> bool {
+    auto created = AtomicFile::create(folder);
+    if (!created) {
+      fail("write", created.error());
+      return false;
+    }
+    file.emplace(std::move(*created));
+    return true;
+  };
+
+  if (encrypt) {
+    // A container holds nothing readable: where the file system refuses unnamed files, a hidden
+    // temporary name may hold it while it is written.
+    if (!file && !createNamed()) return;
+    ResultWriter out(file->fd(), folder.string());
+    auto sealed = encryptFileStream(FileInfo{src.name, src.type}, reader, out, pw);
+    if (!sealed) return engineFailure(sealed.error(), &out);
+    info = FileInfo{src.name + std::string(kExtension), std::string(kContainerType)};
+  } else {
+    if (!file) {
+      // Unverified bytes never go under a name: the whole container is checked first without
+      // writing anything, then decrypted again into the temporary file.
+      total = 2 * src.size;
+      Discard nothing;
+      auto checked = decryptFileStream(reader, pw, nothing);
+      if (!checked) return engineFailure(checked.error(), nullptr);
+      if (!createNamed()) return;
+      reader.rewind();
+    }
+    ResultWriter out(file->fd(), folder.string());
+    auto opened = decryptFileStream(reader, pw, out);
+    if (!opened) return engineFailure(opened.error(), &out);
+    info = std::move(*opened);
+  }
+  if (auto changed = changedSince(src)) return fail("read", *changed);
+  // A full disk shows here at the latest, before the page is told of a result.
+  if (fsync(file->fd()) != 0) return fail("write", systemError(folder.string()).message);
+}
+
+}  // namespace
+
+FileBridge::FileBridge(Platform platform) : platform_(std::move(platform)) {}
+
+FileBridge::~FileBridge() {
+  *alive_ = false;
+  for (auto& [id, job] : jobs_) job->cancel = true;
+  for (auto& [id, job] : jobs_) {
+    if (job->thread.joinable()) job->thread.join();
+  }
+}
+
+std::string FileBridge::newHandle() {
+  for (;;) {
+    std::array<std::uint8_t, 16> bytes{};
+    if (!randomBytes(bytes).ok()) return {};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string h;
+    for (const auto b : bytes) {
+      h += kHex[b >> 4];
+      h += kHex[b & 15];
+    }
+    if (!files_.contains(h) && !results_.contains(h)) return h;
+  }
+}
+
+std::optional<std::string> FileBridge::adopt(const std::string& path,
+                                             std::optional<std::uint64_t> size) {
+  // Non-blocking, so that a FIFO cannot hold the window up; only regular files are kept.
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) return std::nullopt;
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (size && static_cast<std::uint64_t>(st.st_size) != *size) return std::nullopt;
+  const int flags = fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return std::nullopt;
+  (void)posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint only
+
+  auto file = std::make_shared<SourceFile>();
+  file->name = displayName(baseName(path));
+  file->type = mediaTypeFor(file->name);
+  file->size = static_cast<std::uint64_t>(st.st_size);
+  file->modified = st.st_mtim;
+  std::array<char, kSignature.size()> head{};
+  file->container = pread(fd.get(), head.data(), head.size(), 0) == ssize_t(head.size()) &&
+                    std::string_view(head.data(), head.size()) == kSignature;
+  file->fd = std::move(fd);
+
+  const std::string handle = newHandle();
+  if (handle.empty()) return std::nullopt;
+  std::string ref = "{\"handle\":" + jsonString(handle) + ",\"name\":" + jsonString(file->name) +
+                    ",\"size\":" + std::to_string(file->size) +
+                    ",\"type\":" + jsonString(file->type) + ",\"lastModified\":" +
+                    std::to_string(static_cast<std::int64_t>(milliseconds(file->modified))) +
+                    ",\"container\":" + (file->container ? "true" : "false") + "}";
+  files_.emplace(handle, std::move(file));
+  return ref;
+}
+
+void FileBridge::recordDrop(const std::vector<std::string>& paths, Clock::time_point at) {
+  std::erase_if(drops_, [&](const RecordedDrop& d) { return at - d.at > kDropLifetime; });
+  for (const auto& path : paths) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    drops_.push_back(
+        RecordedDrop{path, static_cast<std::uint64_t>(st.st_size), milliseconds(st.st_mtim), at});
+  }
+}
+
+void FileBridge::handle(std::string_view text, Reply reply) {
+  auto parsed = parseRequest(text);
+  if (auto* refusal = std::get_if<std::string>(&parsed)) return reply(badRequest(*refusal));
+  Request& r = std::get<Request>(parsed);
+
+  switch (r.op) {
+    case Op::kHello:
+      return reply("{\"version\":1}");
+    case Op::kChoose:
+      if (!platform_.chooseFile) return reply(fileReply(std::nullopt));
+      platform_.chooseFile([this, alive = std::weak_ptr<bool>(alive_),
+                            reply = std::move(reply)](std::optional<std::string> path) {
+        const auto living = alive.lock();
+        if (!living || !*living) return;
+        reply(fileReply(path ? adopt(*path) : std::nullopt));
+      });
+      return;
+    case Op::kMatchDrop: {
+      const auto path = matchDrop(drops_, DropQuery{r.name, r.size, r.lastModified}, Clock::now());
+      // The file opened must still have the size the page knows.
+      return reply(fileReply(path ? adopt(*path, r.size) : std::nullopt));
+    }
+    case Op::kLaunchFile: {
+      const auto path = platform_.takeLaunchFile ? platform_.takeLaunchFile() : std::nullopt;
+      return reply(fileReply(path ? adopt(*path) : std::nullopt));
+    }
+    case Op::kEncrypt:
+    case Op::kDecrypt:
+      return startJob(r.op == Op::kEncrypt, std::move(r.job), std::move(r.handle),
+                      std::move(r.password), std::move(reply));
+    case Op::kProgress: {
+      const auto it = jobs_.find(r.job);
+      if (it == jobs_.end()) return reply(badRequest("unknown job"));
+      const Job& job = *it->second;
+      return reply("{\"done\":" + std::to_string(job.done.load()) +
+                   ",\"total\":" + std::to_string(job.total.load()) +
+                   ",\"running\":" + (job.running ? "true" : "false") + "}");
+    }
+    case Op::kCancel: {
+      const auto it = jobs_.find(r.job);
+      if (it == jobs_.end()) return reply(badRequest("unknown job"));
+      it->second->cancel = true;
+      return reply("{}");
+    }
+    case Op::kSave:
+      return reply(save(r.handle));
+    case Op::kRelease:
+      if (files_.erase(r.handle) != 0) {
+        for (auto& [id, job] : jobs_) {
+          if (job->fileHandle == r.handle) job->cancel = true;
+        }
+        return reply("{}");
+      }
+      if (results_.erase(r.handle) != 0) return reply("{}");
+      return reply(badRequest("unknown handle"));
+  }
+}
+
+void FileBridge::startJob(bool encrypt, std::string id, std::string fileHandle,
+                          SecureBytes password, Reply reply) {
+  const auto file = files_.find(fileHandle);
+  if (file == files_.end()) return reply(badRequest("unknown handle"));
+  if (const auto it = jobs_.find(id); it != jobs_.end()) {
+    if (it->second->running) return reply(errorReply("busy", "that job is still running"));
+    if (it->second->thread.joinable()) it->second->thread.join();
+    jobs_.erase(it);
+  }
+  auto job = std::make_shared<Job>();
+  job->fileHandle = fileHandle;
+  job->total = file->second->size;
+  jobs_.emplace(id, job);
+
+  std::filesystem::path folder =
+      platform_.downloadsFolder ? platform_.downloadsFolder() : std::filesystem::path();
+  job->thread = std::thread([encrypt, source = file->second, job, password = std::move(password),
+                             folder = std::move(folder), post = platform_.postToUi,
+                             alive = std::weak_ptr<bool>(alive_), this,
+                             reply = std::move(reply)]() mutable {
+    std::optional<AtomicFile> out;
+    FileInfo info;
+    std::optional<Failure> failure;
+    const Source src{source->fd.get(), source->name, source->type, source->size, source->modified};
+    runJob(encrypt, src, password, folder, job->done, job->total, job->cancel, out, info, failure);
+    if (failure) {
+      job->errorCode = failure->code;
+      job->errorMessage = failure->message;
+      out.reset();
+    } else {
+      struct stat st {};
+      const std::uint64_t size =
+          fstat(out->fd(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+      job->result.reset(
+          new ResultFile{std::move(*out), std::move(info.name), std::move(info.type), size});
+    }
+    post([this, alive, job, reply = std::move(reply)]() mutable {
+      const auto living = alive.lock();
+      if (!living || !*living) return;
+      finishJob(job, std::move(reply));
+    });
+  });
+}
+
+void FileBridge::finishJob(const std::shared_ptr<Job>& job, Reply reply) {
+  job->running = false;
+  if (job->thread.joinable()) job->thread.join();
+  // Cancelled, even when it had just finished: the page has moved on.
+  if (job->cancel || (job->errorCode.empty() && !job->result)) {
+    job->result.reset();
+    return reply("{\"cancelled\":true}");
+  }
+  if (!job->errorCode.empty()) return reply(errorReply(job->errorCode, job->errorMessage));
+  const std::string handle = newHandle();
+  if (handle.empty()) {
+    job->result.reset();
+    return reply(errorReply("write", "the system's secure random source failed"));
+  }
+  const ResultFile& r = *job->result;
+  std::string ref = "{\"result\":{\"handle\":" + jsonString(handle) +
+                    ",\"name\":" + jsonString(r.name) + ",\"size\":" + std::to_string(r.size) +
+                    ",\"type\":" + jsonString(r.type) + "}}";
+  results_.emplace(handle, std::move(job->result));
+  reply(std::move(ref));
+}
+
+std::string FileBridge::save(const std::string& handle) {
+  const auto it = results_.find(handle);
+  if (it == results_.end()) return badRequest("unknown handle");
+  ResultFile& r = *it->second;
+  const std::string base = safeFileName(r.name);
+  for (std::size_t n = 0; n < kMaxNumberedNames; ++n) {
+    const std::string name = downloads::numberedName(base, n);
+    auto linked = r.file.addLink(name);
+    if (!linked) return errorReply("write", linked.error());
+    if (*linked) return "{\"saved\":" + jsonString(name) + "}";
+  }
+  return errorReply("write", "no free name for " + base);
+}
+
+}  // namespace hshield::bridge

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/secure.h"
+
+// The bridge's requests as the page sends them (one JSON object each), checked strictly: every op
+// has its fixed members of fixed JSON types, nothing more. Whatever fails here is answered with a
+// badRequest error and does nothing.
+namespace hshield::bridge {
+
+enum class Op {
+  kHello,
+  kChoose,
+  kMatchDrop,
+  kLaunchFile,
+  kEncrypt,
+  kDecrypt,
+  kProgress,
+  kCancel,
+  kSave,
+  kRelease
+};
+
+struct Request {
+  Op op = Op::kHello;
+  std::string job;     // encrypt, decrypt, progress, cancel
+  std::string handle;  // encrypt and decrypt ("file"), save ("result"), release ("handle")
+  SecureBytes password;
+  // matchDrop
+  std::string name;
+  std::uint64_t size = 0;
+  double lastModified = 0;
+};
+
+// Longer request texts are refused before they are read.
+inline constexpr std::size_t kMaxRequestSize = 64 * 1024;
+
+// A request, or the reason it is refused. The password's copies made while reading are wiped.
+std::variant<Request, std::string> parseRequest(std::string_view text);
+
+// A handle's form: 32 lowercase hexadecimal digits.
+bool isHandle(std::string_view s);
+
+}  // namespace hshield::bridge

@@ -1,0 +1,564 @@
+// The window's file bridge against real files in a temporary folder: the engine seals and opens
+// them, results appear in Downloads only when saved, and nothing is left by a failure.
+#include "bridge/file_bridge.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "bridge/request.h"
+#include "bridge/source_reader.h"
+#include "common/media_type.h"
+#include "engine/container.h"
+#include "engine/json.h"
+#include "engine/messages.h"
+#include "tests/temp_folder.h"
+
+namespace hshield::bridge {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kPassword = "correct horse battery";
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const fs::path& p, std::string_view bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<long>(bytes.size()));
+}
+
+std::string pattern(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + i / 977) & 0xFF);
+  return s;
+}
+
+std::vector<std::string> listing(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::size_t openDescriptors() {
+  std::size_t n = 0;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) n += e.path().empty() ? 0u : 1u;
+  return n;
+}
+
+// A bridge with its UI thread played by the test: replies posted by jobs run in ask().
+class Harness {
+ public:
+  explicit Harness(fs::path downloads)
+      : downloads_(std::move(downloads)),
+        bridge_(std::make_unique<FileBridge>(
+            Platform{[this] { return downloads_; },
+                     [this](std::function<void()> task) {
+                       const std::lock_guard lock(mutex_);
+                       queue_.push_back(std::move(task));
+                       ready_.notify_one();
+                     },
+                     [this](std::function<void(std::optional<std::string>)> answer) {
+                       answer(chooserAnswer);
+                     },
+                     [this]() { return std::exchange(launchFile, std::nullopt); }})) {}
+
+  // Sends a request without waiting for its reply.
+  void send(const std::string& request, std::optional<std::string>& reply) {
+    bridge_->handle(request, [&reply](std::string r) { reply = std::move(r); });
+  }
+  // Runs posted tasks until `reply` is there.
+  void waitFor(const std::optional<std::string>& reply) {
+    while (!reply) {
+      std::unique_lock lock(mutex_);
+      ready_.wait(lock, [this] { return !queue_.empty(); });
+      auto task = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      task();
+    }
+  }
+  json::Value ask(const std::string& request) {
+    std::optional<std::string> reply;
+    send(request, reply);
+    waitFor(reply);
+    auto parsed = json::parse(*reply);
+    EXPECT_TRUE(parsed) << *reply;
+    return parsed ? *parsed : json::Value{};
+  }
+  // Chooses `path` through the chooser; the file's handle.
+  std::string choose(const fs::path& path) {
+    chooserAnswer = path.string();
+    const auto reply = ask(R"({"op":"choose"})");
+    const auto* file = reply.member("file");
+    if (file == nullptr || file->kind != json::Value::Kind::kObject) return {};
+    return std::string(file->stringMember("handle").value_or(""));
+  }
+  json::Value run(std::string_view op, const std::string& handle,
+                  std::string_view password = kPassword, std::string_view job = "j1") {
+    std::string request = R"({"op":")" + std::string(op) + R"(","job":")" + std::string(job) +
+                          R"(","file":")" + handle + R"(","password":)";
+    json::appendString(request, password);
+    return ask(request + "}");
+  }
+  std::string save(const std::string& result) {
+    const auto reply = ask(R"({"op":"save","result":")" + result + R"("})");
+    return std::string(reply.stringMember("saved").value_or(
+        "error: " + std::string(reply.member("error")
+                                    ? reply.member("error")->stringMember("message").value_or("")
+                                    : "")));
+  }
+  void close() { bridge_.reset(); }
+  void drop(const std::vector<std::string>& paths) { bridge_->recordDrop(paths); }
+
+  std::optional<std::string> chooserAnswer;
+  std::optional<std::string> launchFile;
+
+ private:
+  fs::path downloads_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> queue_;
+  std::unique_ptr<FileBridge> bridge_;
+};
+
+std::string resultHandle(const json::Value& reply) {
+  const auto* result = reply.member("result");
+  return result ? std::string(result->stringMember("handle").value_or("")) : std::string();
+}
+
+std::string errorCode(const json::Value& reply) {
+  const auto* error = reply.member("error");
+  return error ? std::string(error->stringMember("code").value_or("")) : std::string();
+}
+
+class FileBridgeTest : public ::testing::Test {
+ protected:
+  fixtures::TempFolder tmp{"hs-bridge"};
+  fs::path sources = tmp.path() / "sources";
+  fs::path downloads = tmp.path() / "Downloads";
+  void SetUp() override { fs::create_directories(sources); }
+};
+
+TEST_F(FileBridgeTest, RoundTripGivesTheSameBytesNameAndType) {
+  const struct {
+    const char* name;
+    std::size_t size;
+  } cases[] = {{"report.pdf", 0}, {"photo.JPG", 1}, {"notes", 3 * 1024 * 1024 + 17}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(downloads);
+    const std::string bytes = pattern(c.size);
+    writeFile(sources / c.name, bytes);
+    Harness h(downloads);
+
+    const auto sealed = h.run("encrypt", h.choose(sources / c.name));
+    const auto* ref = sealed.member("result");
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->stringMember("name"), std::string(c.name) + ".hshield");
+    EXPECT_EQ(listing(downloads), std::vector<std::string>{}) << "named before it was saved";
+    ASSERT_EQ(h.save(resultHandle(sealed)), std::string(c.name) + ".hshield");
+
+    // The container is the format's: the engine opens it, with the name and type sealed in.
+    const fs::path container = downloads / (std::string(c.name) + ".hshield");
+    const std::string containerBytes = readFile(container);
+    EXPECT_EQ(ref->member("size")->text, std::to_string(containerBytes.size()));
+    auto opened = decryptFile(asBytes(containerBytes), kPassword);
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ(opened->info.name, c.name);
+    const std::string type = mediaTypeFor(c.name);
+    EXPECT_EQ(opened->info.type, type.empty() ? std::string(kDefaultType) : type);
+    EXPECT_EQ(asText(opened->contents), bytes);
+
+    const auto restored = h.run("decrypt", h.choose(container));
+    ASSERT_EQ(errorCode(restored), "");
+    EXPECT_EQ(restored.member("result")->stringMember("name"), c.name);
+    EXPECT_EQ(h.save(resultHandle(restored)), c.name);
+    EXPECT_EQ(readFile(downloads / c.name), bytes);
+    struct stat st {};
+    ASSERT_EQ(stat((downloads / c.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+}
+
+// A source read in bits (a pipe) or in whole (a file) seals to a container the bridge opens, and
+// what the bridge seals opens through a reader that gives one byte at a time.
+class OneByteReader final : public Reader {
+ public:
+  explicit OneByteReader(Reader& in) : in_(in) {}
+  Result<std::size_t> read(std::span<std::uint8_t> buf) override {
+    return in_.read(buf.first(buf.empty() ? 0 : 1));
+  }
+
+ private:
+  Reader& in_;
+};
+
+TEST_F(FileBridgeTest, ShortReadsChangeNothing) {
+  const std::string bytes = pattern(70000);
+  Bytes container;
+  {
+    SpanReader whole(asBytes(bytes));
+    OneByteReader bits(whole);
+    BufferWriter<Bytes> out(container);
+    ASSERT_TRUE(encryptFileStream({"bits.bin", "application/x-test"}, bits, out, kPassword));
+  }
+  writeFile(sources / "bits.bin.hshield", asText(container));
+  Harness h(downloads);
+  const auto restored = h.run("decrypt", h.choose(sources / "bits.bin.hshield"));
+  EXPECT_EQ(restored.member("result")->stringMember("type"), "application/x-test");
+  ASSERT_EQ(h.save(resultHandle(restored)), "bits.bin");
+  EXPECT_EQ(readFile(downloads / "bits.bin"), bytes);
+
+  writeFile(sources / "again.bin", bytes);
+  ASSERT_EQ(h.save(resultHandle(h.run("encrypt", h.choose(sources / "again.bin")))),
+            "again.bin.hshield");
+  const std::string sealed = readFile(downloads / "again.bin.hshield");
+  SpanReader whole(asBytes(sealed));
+  OneByteReader bits(whole);
+  SecureBytes contents;
+  BufferWriter<SecureBytes> out(contents);
+  auto info = decryptFileStream(bits, kPassword, out);
+  ASSERT_TRUE(info) << info.error();
+  EXPECT_EQ(asText(contents), bytes);
+}
+
+TEST_F(FileBridgeTest, NamesThatCollideAreNumberedAndNothingIsReplaced) {
+  writeFile(sources / "a.txt", "secret");
+  fs::create_directories(downloads);
+  writeFile(downloads / "a.txt.hshield", "someone else's");
+  Harness h(downloads);
+  const std::string result = resultHandle(h.run("encrypt", h.choose(sources / "a.txt")));
+  EXPECT_EQ(h.save(result), "a.txt (1).hshield");
+  EXPECT_EQ(h.save(result), "a.txt (2).hshield");  // a second save is a second name
+  EXPECT_EQ(readFile(downloads / "a.txt.hshield"), "someone else's");
+  EXPECT_EQ(readFile(downloads / "a.txt (1).hshield"), readFile(downloads / "a.txt (2).hshield"));
+}
+
+// A stored name that would leave the folder or hide is reduced by the safe name rule.
+TEST_F(FileBridgeTest, StoredNamesAreSavedUnderTheirSafeForm) {
+  const struct {
+    const char* stored;
+    const char* saved;
+  } cases[] = {{"../../escape.txt", "escape.txt"}, {".bashrc", "_bashrc"}};
+  for (const auto& c : cases) {
+    auto sealed = encryptFile({c.stored, ""}, asBytes(std::string_view("x")), kPassword);
+    ASSERT_TRUE(sealed);
+    writeFile(sources / "c.hshield", asText(*sealed));
+    Harness h(downloads);
+    const auto restored = h.run("decrypt", h.choose(sources / "c.hshield"));
+    EXPECT_EQ(restored.member("result")->stringMember("name"), c.stored);  // as stored
+    EXPECT_EQ(h.save(resultHandle(restored)), c.saved);
+    EXPECT_TRUE(fs::exists(downloads / c.saved));
+  }
+  EXPECT_FALSE(fs::exists(tmp.path() / "escape.txt"));
+}
+
+// Failures of decryption leave nothing in Downloads and hold nothing open, with O_TMPFILE and
+// where the file system refuses it.
+TEST_F(FileBridgeTest, RefusedContainersLeaveNothing) {
+  const std::string bytes = pattern(2 * 1024 * 1024 + 5);
+  auto sealed = encryptFile({"doc.bin", ""}, asBytes(bytes), kPassword);
+  ASSERT_TRUE(sealed);
+  std::string damaged(asText(*sealed));
+  damaged[damaged.size() / 2] ^= 1;
+  writeFile(sources / "good.hshield", asText(*sealed));
+  writeFile(sources / "damaged.hshield", damaged);
+  writeFile(sources / "short.hshield", "HELION");
+  writeFile(sources / "plain.txt", std::string(100, 'p'));
+  const struct {
+    const char* file;
+    const char* password;
+    const char* message;
+  } cases[] = {
+      {"good.hshield", "wrong password", msg::kFileDecryptFailed},
+      {"damaged.hshield", kPassword.data(), msg::kFileDecryptFailed},
+      {"short.hshield", kPassword.data(), msg::kFileTooSmall},
+      {"plain.txt", kPassword.data(), msg::kFileBadSignature},
+  };
+  for (const bool noTmpfile : {false, true}) {
+    if (noTmpfile) setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + (noTmpfile ? " without O_TMPFILE" : ""));
+      const std::size_t before = openDescriptors();
+      {
+        Harness h(downloads);
+        const std::string handle = h.choose(sources / c.file);
+        const auto reply = h.run("decrypt", handle, c.password);
+        EXPECT_EQ(errorCode(reply), "decrypt");
+        EXPECT_EQ(reply.member("error")->stringMember("message"), c.message);
+        EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+        h.ask(R"({"op":"release","handle":")" + handle + R"("})");
+        EXPECT_EQ(openDescriptors(), before);
+      }
+    }
+  }
+  unsetenv("HSHIELD_TEST_NO_TMPFILE");
+}
+
+TEST_F(FileBridgeTest, WithoutUnnamedFilesResultsStillAppearOnlyWhenSaved) {
+  const std::string bytes = pattern(1000);
+  writeFile(sources / "f.bin", bytes);
+  setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
+  {
+    Harness h(downloads);
+    const auto container = resultHandle(h.run("encrypt", h.choose(sources / "f.bin")));
+    ASSERT_EQ(h.save(container), "f.bin.hshield");
+    const auto restored = h.run("decrypt", h.choose(downloads / "f.bin.hshield"));
+    const std::string handle = resultHandle(restored);
+    ASSERT_EQ(h.save(handle), "f.bin");
+    EXPECT_EQ(readFile(downloads / "f.bin"), bytes);
+    h.ask(R"({"op":"release","handle":")" + handle + R"("})");
+    h.ask(R"({"op":"release","handle":")" + container + R"("})");
+  }
+  unsetenv("HSHIELD_TEST_NO_TMPFILE");
+  // The hidden names the results had are gone with them.
+  EXPECT_EQ(listing(downloads), (std::vector<std::string>{"f.bin", "f.bin.hshield"}));
+}
+
+TEST_F(FileBridgeTest, ASourceThatChangesFailsWithAReadError) {
+  const struct {
+    const char* what;
+    std::size_t newSize;
+  } cases[] = {{"shrinks", 10}, {"grows", 5000}, {"same size", 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(sources / "s.bin", pattern(1000));
+    // An older time, so that the rewrite below changes it whatever the clock's step.
+    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (sources / "s.bin").c_str(), old, 0), 0);
+    Harness h(downloads);
+    const std::string handle = h.choose(sources / "s.bin");
+    writeFile(sources / "s.bin", std::string(c.newSize, 'z'));  // the same file, rewritten
+    const auto reply = h.run("encrypt", handle);
+    EXPECT_EQ(errorCode(reply), "read");
+    EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+  }
+}
+
+// While it is read, by the reader itself: cut short, or longer than when it was chosen.
+TEST_F(FileBridgeTest, TheSourceReaderNoticesAFileChangingUnderIt) {
+  const struct {
+    const char* what;
+    std::size_t sizeNow;
+  } cases[] = {{"shrinks", 3000}, {"grows", 9000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(sources / "r.bin", pattern(6000));
+    Fd fd(open((sources / "r.bin").c_str(), O_RDONLY | O_CLOEXEC));
+    std::atomic<std::uint64_t> done{0};
+    std::atomic<bool> cancel{false};
+    SourceReader reader(fd.get(), "r.bin", 6000, done, cancel);
+    std::array<std::uint8_t, 2000> buf{};
+    ASSERT_TRUE(reader.read(buf));
+    ASSERT_EQ(truncate((sources / "r.bin").c_str(), static_cast<off_t>(c.sizeNow)), 0);
+    Result<std::size_t> n = std::size_t{0};
+    do n = reader.read(buf);
+    while (n && *n > 0);
+    EXPECT_FALSE(n);
+    EXPECT_TRUE(reader.failure());
+  }
+}
+
+TEST_F(FileBridgeTest, MissingDownloadsIsMadeAndOneThatCannotBeIsAWriteError) {
+  writeFile(sources / "m.txt", "m");
+  {
+    Harness h(tmp.path() / "new" / "Downloads");
+    EXPECT_EQ(h.save(resultHandle(h.run("encrypt", h.choose(sources / "m.txt")))), "m.txt.hshield");
+    EXPECT_TRUE(fs::exists(tmp.path() / "new" / "Downloads" / "m.txt.hshield"));
+  }
+  writeFile(tmp.path() / "afile", "");
+  Harness h(tmp.path() / "afile" / "Downloads");
+  EXPECT_EQ(errorCode(h.run("encrypt", h.choose(sources / "m.txt"))), "write");
+}
+
+// Runs `body` in a child process; true when it exited with 0.
+bool inChild(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(FileBridgeTest, AFullDiskOrAReadOnlyDownloadsIsAWriteErrorThatLeavesNothing) {
+  writeFile(sources / "big.bin", pattern(4 * 1024 * 1024));
+  fs::create_directories(downloads);
+  // Every file the child writes stops at 1 MiB, as on a full disk.
+  EXPECT_TRUE(inChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {1 << 20, 1 << 20};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    Harness h(downloads);
+    const auto reply = h.run("encrypt", h.choose(sources / "big.bin"));
+    return errorCode(reply) == "write" && listing(downloads).empty() ? 0 : 1;
+  }));
+  // A folder the user cannot write to; the child gives up root's powers first where it has them.
+  fs::permissions(tmp.path(),
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(sources, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(sources / "big.bin", fs::perms::owner_read | fs::perms::others_read);
+  fs::permissions(downloads, fs::perms::owner_read | fs::perms::owner_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_TRUE(inChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
+    Harness h(downloads);
+    const auto reply = h.run("encrypt", h.choose(sources / "big.bin"));
+    return errorCode(reply) == "write" && listing(downloads).empty() ? 0 : 1;
+  }));
+  fs::permissions(downloads, fs::perms::owner_all);
+}
+
+TEST_F(FileBridgeTest, CancelLeavesNothingAndClosingCancelsEverything) {
+  writeFile(sources / "large.bin", pattern(64 * 1024 * 1024));
+  const std::size_t before = openDescriptors();
+  {
+    Harness h(downloads);
+    const std::string handle = h.choose(sources / "large.bin");
+    std::optional<std::string> reply;
+    h.send(R"({"op":"encrypt","job":"c1","file":")" + handle + R"(","password":"pw"})", reply);
+    // Midway when the machine lets it be: cancelled as soon as some bytes were read.
+    for (;;) {
+      const auto progress = h.ask(R"({"op":"progress","job":"c1"})");
+      ASSERT_EQ(progress.member("total")->text, std::to_string(64 * 1024 * 1024));
+      if (progress.member("done")->text != "0" || !progress.member("running")->boolean) break;
+    }
+    EXPECT_EQ(h.ask(R"({"op":"cancel","job":"c1"})").members.size(), 0u);
+    h.waitFor(reply);
+    EXPECT_EQ(*reply, R"({"cancelled":true})");
+    EXPECT_FALSE(h.ask(R"({"op":"progress","job":"c1"})").member("running")->boolean);
+
+    // A job still running and a result never saved when the window closes.
+    const auto kept = resultHandle(h.run("encrypt", handle, "pw", "c2"));
+    EXPECT_FALSE(kept.empty());
+    std::optional<std::string> unanswered;
+    h.send(R"({"op":"encrypt","job":"c3","file":")" + handle + R"(","password":"pw"})", unanswered);
+    h.close();
+  }
+  EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+  EXPECT_EQ(openDescriptors(), before);
+}
+
+// Whatever the page sends, it cannot make the shell open, read or name a file it was not given.
+TEST_F(FileBridgeTest, ForgedRequestsAreRefusedAndDoNothing) {
+  writeFile(sources / "x.txt", "x");
+  Harness h(downloads);
+  const std::string real = h.choose(sources / "x.txt");
+  const std::string result = resultHandle(h.run("encrypt", real));
+  const std::string path = (sources / "x.txt").string();
+  const std::string requests[] = {
+      "",
+      "[]",
+      R"({"op":"nothing"})",
+      R"({"op":7})",
+      R"({"op":"hello","extra":1})",
+      R"({"op":"hello","op":"hello"})",
+      R"({"op":"encrypt","job":"j","file":")" + path + R"(","password":"p"})",
+      R"({"op":"encrypt","job":"j","file":"../../etc/passwd","password":"p"})",
+      R"({"op":"decrypt","job":"j","file":"0123456789abcdef0123456789abcdef","password":"p"})",
+      R"({"op":"encrypt","job":"j","file":")" + result + R"(","password":"p"})",
+      R"({"op":"encrypt","job":"j/..","file":")" + real + R"(","password":"p"})",
+      R"({"op":"encrypt","job":"j","file":")" + real + R"("})",
+      R"({"op":"encrypt","job":"j","file":")" + real + R"(","password":5})",
+      R"({"op":"save","result":")" + real + R"("})",
+      R"({"op":"save","result":"../x.txt"})",
+      R"({"op":"release","handle":")" + path + R"("})",
+      R"({"op":"progress","job":"never"})",
+      R"({"op":"cancel","job":"never"})",
+      R"({"op":"matchDrop","name":")" + path + R"(","size":1,"lastModified":0})",
+      R"({"op":"matchDrop","name":"x.txt","size":-1,"lastModified":0})",
+      R"({"op":"choose","path":")" + path + R"("})",
+      R"({"op":"launchFile","file":")" + path + R"("})",
+  };
+  const std::size_t before = openDescriptors();
+  for (const auto& request : requests) {
+    const auto reply = h.ask(request);
+    const bool refused =
+        errorCode(reply) == "badRequest" ||
+        // a name is no path: no drop of that name was recorded
+        (reply.member("file") && reply.member("file")->kind == json::Value::Kind::kNull);
+    EXPECT_TRUE(refused) << request;
+  }
+  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+}
+
+TEST_F(FileBridgeTest, DropsAndTheLaunchFileGiveHandles) {
+  writeFile(sources / "dropped.txt", "dropped");
+  writeFile(sources / "launched.hshield", "HELIONSHIELD and more");
+  struct stat st {};
+  ASSERT_EQ(stat((sources / "dropped.txt").c_str(), &st), 0);
+  const long long ms =
+      static_cast<long long>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+  Harness h(downloads);
+  // Not recorded yet: no handle.
+  const std::string query = R"({"op":"matchDrop","name":"dropped.txt","size":7,"lastModified":)" +
+                            std::to_string(ms) + "}";
+  EXPECT_EQ(h.ask(query).member("file")->kind, json::Value::Kind::kNull);
+  h.drop({(sources / "dropped.txt").string(), (sources / "missing.txt").string()});
+  const auto matched = h.ask(query);
+  ASSERT_EQ(matched.member("file")->kind, json::Value::Kind::kObject);
+  EXPECT_EQ(matched.member("file")->stringMember("type"), "text/plain");
+  EXPECT_FALSE(matched.member("file")->member("container")->boolean);
+  // The handle reads the dropped file.
+  const auto sealed =
+      h.run("encrypt", std::string(*matched.member("file")->stringMember("handle")));
+  EXPECT_EQ(h.save(resultHandle(sealed)), "dropped.txt.hshield");
+
+  h.launchFile = (sources / "launched.hshield").string();
+  const auto launched = h.ask(R"({"op":"launchFile"})");
+  ASSERT_EQ(launched.member("file")->kind, json::Value::Kind::kObject);
+  EXPECT_EQ(launched.member("file")->stringMember("name"), "launched.hshield");
+  EXPECT_TRUE(launched.member("file")->member("container")->boolean);
+  EXPECT_EQ(h.ask(R"({"op":"launchFile"})").member("file")->kind, json::Value::Kind::kNull);
+}
+
+TEST(DropMatch, TheLatestFittingRecentDrop) {
+  const auto t0 = Clock::now();
+  using std::chrono::seconds;
+  const std::vector<RecordedDrop> drops = {
+      {"/a/report.pdf", 100, 5000, t0},
+      {"/b/report.pdf", 100, 5000, t0 + seconds(1)},
+      {"/c/other.txt", 7, 9000, t0},
+      {"/d/old.txt", 1, 0, t0 - seconds(120)},
+  };
+  const struct {
+    DropQuery query;
+    Clock::time_point now;
+    std::optional<std::string> path;
+  } cases[] = {
+      {{"report.pdf", 100, 5000}, t0 + seconds(2), "/b/report.pdf"},  // the latest wins
+      {{"report.pdf", 100, 5999}, t0 + seconds(2), "/b/report.pdf"},  // within a second
+      {{"report.pdf", 100, 6001}, t0 + seconds(2), std::nullopt},
+      {{"report.pdf", 101, 5000}, t0 + seconds(2), std::nullopt},
+      {{"Report.pdf", 100, 5000}, t0 + seconds(2), std::nullopt},
+      {{"/b/report.pdf", 100, 5000}, t0 + seconds(2), std::nullopt},  // names, not paths
+      {{"other.txt", 7, 9000}, t0 + seconds(59), "/c/other.txt"},
+      {{"other.txt", 7, 9000}, t0 + seconds(61), std::nullopt},  // too old
+      {{"old.txt", 1, 0}, t0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(matchDrop(drops, c.query, c.now), c.path) << c.query.name;
+  }
+}
+
+}  // namespace
+}  // namespace hshield::bridge
