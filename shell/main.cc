@@ -54,6 +54,14 @@ bool answeredArguments(int argc, char** argv) {
   return false;
 }
 
+// FILE: the first argument that is no option ("./-name" names a file starting with "-").
+std::optional<std::string> launchFile(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '-' && argv[i][0] != '\0') return std::string(argv[i]);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +86,8 @@ int main(int argc, char** argv) {
   auto settings = hshield::app::buildSettingsOnThread();
   if (const auto* error = std::get_if<std::string>(&settings)) return reportStartupFailure(*error);
 
-  if (const auto error = shell->run(std::get<hshield::app::AppSettings>(settings))) {
+  if (const auto error =
+          shell->run(std::get<hshield::app::AppSettings>(settings), launchFile(argc, argv))) {
     return reportStartupFailure("error while running the application: " + *error);
   }
   return 0;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/automation.h"
 #include "linux/rendering_policy.h"
@@ -18,7 +19,8 @@ namespace {
 
 class GtkWindowShell final : public WindowShell {
  public:
-  std::optional<std::string> run(const app::AppSettings& settings) override;
+  std::optional<std::string> run(const app::AppSettings& settings,
+                                 std::optional<std::string> launchFile) override;
 
  private:
   WebKitWebView* createView(const app::WindowSettings& window) const;
@@ -33,6 +35,7 @@ class GtkWindowShell final : public WindowShell {
   WebKitWebView* mainView_ = nullptr;
   bool pageShown_ = false;
   std::optional<std::string> launchError_;
+  std::optional<std::string> launchFile_;
 };
 
 // Zooming would change the page's CSS pixel size, which its layout is not made for: Ctrl with +,
@@ -171,6 +174,7 @@ std::optional<std::string> GtkWindowShell::openWindow(const app::WindowSettings&
       devPageUrl ? devPageUrl->substr(0, devPageUrl->size() - 1) : std::string(page::kPageOrigin);
   linux_shell::guardNavigation(view, origin);
   linux_shell::useFileChooserWithAllFiles(view);
+  linux_shell::attachFileBridge(view, [this] { return std::exchange(launchFile_, std::nullopt); });
   g_signal_connect(view, "load-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                      if (event == WEBKIT_LOAD_FINISHED) {
@@ -201,8 +205,10 @@ std::optional<std::string> GtkWindowShell::openWindow(const app::WindowSettings&
   return std::nullopt;
 }
 
-std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings) {
+std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings,
+                                               std::optional<std::string> launchFile) {
   settings_ = &settings;
+  launchFile_ = std::move(launchFile);
   g_set_prgname(settings.identifier.c_str());
   g_set_application_name("Helion Shield");
   linux_shell::applyRenderingPolicy();

@@ -9,11 +9,6 @@
 namespace hshield::linux_shell {
 namespace {
 
-std::filesystem::path downloadsFolder() {
-  if (const char* xdg = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return xdg;
-  return std::filesystem::path(g_get_home_dir()) / "Downloads";
-}
-
 constexpr char kClaimedPath[] = "hs-claimed-path";
 
 gboolean decideDestination(WebKitDownload* download, gchar* suggestedName, gpointer) {
@@ -48,6 +43,11 @@ void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
 }
 
 }  // namespace
+
+std::filesystem::path downloadsFolder() {
+  if (const char* xdg = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return xdg;
+  return std::filesystem::path(g_get_home_dir()) / "Downloads";
+}
 
 void saveDownloadsToUserFolder(WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(onDownloadStarted), nullptr);

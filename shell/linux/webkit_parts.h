@@ -4,6 +4,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -22,6 +25,14 @@ void guardNavigation(WebKitWebView* view, std::string origin);
 // Saves every download into the user's Downloads folder under a safe, unused name. WebKit's
 // network process writes the file: the umask main() sets makes it the user's only.
 void saveDownloadsToUserFolder(WebKitWebContext* context);
+
+// The user's Downloads folder, where downloads and the file bridge's results are saved.
+std::filesystem::path downloadsFolder();
+
+// Offers the page the file bridge ("hshieldFiles"): files chosen in the shell's own chooser or
+// dropped on the view are sealed and opened by the engine. `launchFile` hands out the file given
+// on the command line, once.
+void attachFileBridge(WebKitWebView* view, std::function<std::optional<std::string>()> launchFile);
 
 // Shows the platform's file chooser, always with an "All files" filter besides the page's own.
 void useFileChooserWithAllFiles(WebKitWebView* view);

@@ -16,8 +16,10 @@ class WindowShell {
 
   // Opens every window of `settings`, each showing its page from the page set, and runs the
   // event loop on the calling thread until the windows are closed. Returns an error text when
-  // the toolkit, a window or its web view cannot start.
-  virtual std::optional<std::string> run(const app::AppSettings& settings) = 0;
+  // the toolkit, a window or its web view cannot start. `launchFile`, a file named on the command
+  // line, is offered to the page once (through its file bridge).
+  virtual std::optional<std::string> run(const app::AppSettings& settings,
+                                         std::optional<std::string> launchFile) = 0;
 };
 
 // Defined by the platform's backend.

@@ -11,3 +11,12 @@ if(AUTOMATION AND at EQUAL -1)
 elseif(NOT AUTOMATION AND NOT at EQUAL -1)
   message(FATAL_ERROR "built without HS_AUTOMATION, yet the program can allow automation")
 endif()
+
+# The test answer to the file bridge's chooser is compiled out the same way: its variable's name
+# is nowhere in a build without automation.
+file(STRINGS ${BINARY} seam REGEX "HS_TEST_CHOOSER_FILE")
+if(AUTOMATION AND NOT seam)
+  message(FATAL_ERROR "built with HS_AUTOMATION, yet the chooser has no test answer")
+elseif(NOT AUTOMATION AND seam)
+  message(FATAL_ERROR "built without HS_AUTOMATION, yet the chooser takes a test answer")
+endif()

@@ -1,0 +1,143 @@
+// The Linux carrier of the page's file bridge (bridge/file_bridge.h): JSON text in from the web
+// view's "hshieldFiles" script message handler, JSON text back as its reply, on the main thread.
+
+#include <openssl/crypto.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bridge/file_bridge.h"
+#include "linux/webkit_parts.h"
+
+namespace hshield::linux_shell {
+namespace {
+
+constexpr char kHandlerName[] = "hshieldFiles";
+constexpr char kBridgeKey[] = "hs-file-bridge";
+
+// A reply to one message, kept until it is given.
+struct PendingReply {
+  explicit PendingReply(WebKitScriptMessageReply* r) : reply(webkit_script_message_reply_ref(r)) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() { webkit_script_message_reply_unref(reply); }
+  WebKitScriptMessageReply* reply;
+};
+
+// Where reply values are made: a context of our own on the main thread (a reply is serialized
+// for the page, so the value need not live in the page's), kept for the process.
+JSCContext* replyContext() {
+  static JSCContext* context = jsc_context_new();
+  return context;
+}
+
+void postToMainThread(std::function<void()> task) {
+  auto* owned = new std::function<void()>(std::move(task));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      +[](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      owned, +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+struct ChooserAnswer {
+  std::function<void(std::optional<std::string>)> answer;
+};
+
+void onChooserResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
+  const std::unique_ptr<ChooserAnswer> pending(static_cast<ChooserAnswer*>(data));
+  g_autoptr(GtkNativeDialog) ownedDialog = dialog;
+  std::optional<std::string> path;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    g_autofree gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+    if (name != nullptr) path = name;
+  }
+  pending->answer(std::move(path));
+}
+
+void chooseFile(WebKitWebView* view, std::function<void(std::optional<std::string>)> answer) {
+#if defined(HS_AUTOMATION)
+  // Tests and benchmarks answer the chooser through the environment; builds for users have no
+  // such way in.
+  if (const char* path = std::getenv("HS_TEST_CHOOSER_FILE"); path != nullptr && *path != '\0') {
+    answer(std::string(path));
+    return;
+  }
+#endif
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      nullptr, gtk_widget_is_toplevel(toplevel) ? GTK_WINDOW(toplevel) : nullptr,
+      GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  g_signal_connect(dialog, "response", G_CALLBACK(onChooserResponse),
+                   new ChooserAnswer{std::move(answer)});
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+gboolean onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                   gpointer data) {
+  auto* bridge = static_cast<bridge::FileBridge*>(data);
+  auto pending = std::make_shared<PendingReply>(reply);
+  gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+  bridge->handle(text != nullptr ? std::string_view(text) : std::string_view(),
+                 [pending](std::string json) {
+                   g_autoptr(JSCValue) answer = jsc_value_new_string(replyContext(), json.c_str());
+                   webkit_script_message_reply_return_value(pending->reply, answer);
+                 });
+  if (text != nullptr) {
+    OPENSSL_cleanse(text, std::strlen(text));  // it may hold a password
+    g_free(text);
+  }
+  return TRUE;
+}
+
+// Drops reach the page as File objects without paths; their local files are recorded here, before
+// WebKit's own handler passes the drop on to the page.
+void onDragDataReceived(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* selection, guint,
+                        guint, gpointer data) {
+  g_auto(GStrv) uris = gtk_selection_data_get_uris(selection);
+  if (uris == nullptr) return;
+  std::vector<std::string> paths;
+  for (gchar** uri = uris; *uri != nullptr; ++uri) {
+    g_autofree gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
+    if (path != nullptr) paths.emplace_back(path);
+  }
+  static_cast<bridge::FileBridge*>(data)->recordDrop(paths);
+}
+
+}  // namespace
+
+void attachFileBridge(WebKitWebView* view, std::function<std::optional<std::string>()> launchFile) {
+  auto* fileBridge = new bridge::FileBridge(
+      bridge::Platform{[] { return downloadsFolder(); }, postToMainThread,
+                       [view](std::function<void(std::optional<std::string>)> answer) {
+                         chooseFile(view, std::move(answer));
+                       },
+                       std::move(launchFile)});
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName,
+                                                                         nullptr);
+  g_signal_connect(manager, "script-message-with-reply-received::hshieldFiles",
+                   G_CALLBACK(onMessage), fileBridge);
+  g_signal_connect(view, "drag-data-received", G_CALLBACK(onDragDataReceived), fileBridge);
+
+  // Released with the window: its jobs are cancelled and its unsaved results vanish.
+  g_object_set_data(G_OBJECT(view), kBridgeKey, fileBridge);
+  g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                     auto* owned = static_cast<bridge::FileBridge*>(
+                         g_object_steal_data(G_OBJECT(widget), kBridgeKey));
+                     if (owned == nullptr) return;
+                     g_signal_handlers_disconnect_by_data(widget, owned);
+                     g_signal_handlers_disconnect_by_data(
+                         webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(widget)), owned);
+                     delete owned;
+                   }),
+                   nullptr);
+}
+
+}  // namespace hshield::linux_shell
