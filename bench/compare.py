@@ -3,8 +3,11 @@
 
 Usage: bench/compare.py PATH/TO/hshield [SIZE_MIB ...]   (default sizes: 64)
 
-Reports, per tool and size: median wall time of three runs, MB/s, peak RSS (VmHWM) and the
-ratio of each tool's time to hshield's. Tools that are not installed are skipped. Figures only.
+Reports, per tool and size: median wall time of BENCH_RUNS runs (default 3), MB/s, peak RSS
+(VmHWM) and the ratio of each tool's time to hshield's. A plain copy (`cp` of the input and of
+hshield's container) is the floor the disk sets. BENCH_TOOLS, a comma-separated list
+(e.g. "cp,age"), limits the other tools; hshield always runs. Tools that are not installed are
+skipped. Figures only.
 """
 import os
 import shutil
@@ -15,7 +18,8 @@ import tempfile
 import time
 
 PASSWORD = "bench password 7!"
-RUNS = 3
+RUNS = int(os.environ.get("BENCH_RUNS", "3"))
+ONLY = [t for t in os.environ.get("BENCH_TOOLS", "").split(",") if t]
 
 
 def hiwater_mib(pid):
@@ -35,27 +39,38 @@ def timed(cmd, stdin=None, stdout=None):
     start = time.perf_counter()
     proc = subprocess.Popen(cmd, stdin=stdin, stdout=stdout or subprocess.DEVNULL,
                             stderr=subprocess.PIPE)
+    # CPU time (user + system, all threads) does come from wait4: on a shared machine it varies
+    # far less than the wall time.
     peak = 0.0
-    while proc.poll() is None:
+    while True:
+        pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+        if pid == proc.pid:
+            break
         peak = max(peak, hiwater_mib(proc.pid))
         time.sleep(0.002)
     wall = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
     err = proc.stderr.read().decode(errors="replace")
     proc.stderr.close()
     if proc.returncode != 0:
         raise RuntimeError(f"{cmd[0]} failed: {err.strip()}")
-    return wall, peak
+    return wall, peak, usage.ru_utime + usage.ru_stime
+
+
+def wanted(tool):
+    return (not ONLY or tool in ONLY) and shutil.which(tool.split()[0])
 
 
 def median_run(make_cmd, setup=None):
-    walls, rss = [], 0.0
+    walls, cpus, rss = [], [], 0.0
     for _ in range(RUNS):
         if setup:
             setup()
-        wall, peak = make_cmd()
+        wall, peak, cpu = make_cmd()
         walls.append(wall)
+        cpus.append(cpu)
         rss = max(rss, peak)
-    return statistics.median(walls), rss
+    return statistics.median(walls), rss, statistics.median(cpus)
 
 
 def main():
@@ -87,7 +102,11 @@ def main():
             tools["hshield"] = (
                 lambda: timed([hshield, "encrypt", "-f", "--password-file", pw, "-o", enc, src]),
                 lambda: timed([hshield, "decrypt", "-f", "--password-file", pw, "-C", out, enc]))
-            if shutil.which("openssl"):
+            if wanted("cp"):
+                tools["cp"] = (
+                    lambda: timed(["cp", src, os.path.join(work, "copy")]),
+                    lambda: timed(["cp", enc, os.path.join(out, "o")]))
+            if wanted("openssl enc"):
                 ossl = os.path.join(work, "c.ossl")
                 tools["openssl enc"] = (
                     lambda: timed(["openssl", "enc", "-aes-256-ctr", "-pbkdf2", "-iter", "100000",
@@ -95,7 +114,7 @@ def main():
                     lambda: timed(["openssl", "enc", "-d", "-aes-256-ctr", "-pbkdf2", "-iter",
                                    "100000", "-pass", "file:" + pw, "-in", ossl, "-out",
                                    os.path.join(out, "o")]))
-            if shutil.which("gpg"):
+            if wanted("gpg"):
                 gpgf = os.path.join(work, "c.gpg")
                 home = os.path.join(work, "gnupg")
                 os.makedirs(home, mode=0o700, exist_ok=True)
@@ -105,7 +124,7 @@ def main():
                     lambda: timed(base + ["--symmetric", "--cipher-algo", "AES256",
                                           "--compress-algo", "none", "-o", gpgf, src]),
                     lambda: timed(base + ["-d", "-o", os.path.join(out, "o"), gpgf]))
-            if shutil.which("age") and shutil.which("age-keygen"):
+            if wanted("age") and shutil.which("age-keygen"):
                 key = os.path.join(work, "age.key")
                 if not os.path.exists(key):
                     subprocess.run(["age-keygen", "-o", key], check=True, capture_output=True)
@@ -115,7 +134,7 @@ def main():
                 tools["age"] = (
                     lambda: timed(["age", "-r", recipient, "-o", agef, src]),
                     lambda: timed(["age", "-d", "-i", key, "-o", os.path.join(out, "o"), agef]))
-            if shutil.which("7zz"):
+            if wanted("7zz"):
                 sz = os.path.join(work, "c.7z")
 
                 def seven_encrypt():
@@ -127,22 +146,35 @@ def main():
                     seven_encrypt,
                     lambda: timed(["7zz", "x", "-y", "-p" + PASSWORD, "-o" + out, sz]))
 
+            made = {"hshield": enc, "cp": os.path.join(work, "copy"), "age": os.path.join(work, "c.age"),
+                    "gpg": os.path.join(work, "c.gpg"), "openssl enc": os.path.join(work, "c.ossl")}
+
             for name, (encrypt, decrypt) in tools.items():
-                e = median_run(encrypt)
+                # Each run writes a new file rather than freeing the last run's in its own time.
+                e = median_run(encrypt, lambda: made.get(name) and os.path.exists(made[name])
+                               and os.remove(made[name]))
                 d = median_run(decrypt, clean)
                 rows.append((mib, name, e, d))
             os.remove(src)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    print(f"{'MiB':>5} {'tool':<12} {'enc s':>7} {'enc MB/s':>9} {'enc RSS':>8} {'enc ×':>6} "
-          f"{'dec s':>7} {'dec MB/s':>9} {'dec RSS':>8} {'dec ×':>6}")
-    for mib, name, (et, er), (dt, dr) in rows:
+    print(f"{'MiB':>5} {'tool':<12} {'enc s':>7} {'enc MB/s':>9} {'enc CPU':>8} {'enc RSS':>8} "
+          f"{'enc ×':>6} {'dec s':>7} {'dec MB/s':>9} {'dec CPU':>8} {'dec RSS':>8} {'dec ×':>6}")
+    for mib, name, (et, er, ec), (dt, dr, dc) in rows:
         ref = next(r for r in rows if r[0] == mib and r[1] == "hshield")
         mb = mib * 1048576 / 1e6
-        print(f"{mib:>5} {name:<12} {et:7.3f} {mb / et:9.0f} {er:7.1f}M {et / ref[2][0]:6.2f} "
-              f"{dt:7.3f} {mb / dt:9.0f} {dr:7.1f}M {dt / ref[3][0]:6.2f}")
-    print("× = the tool's wall time divided by hshield's (above 1: hshield is faster).")
+        print(f"{mib:>5} {name:<12} {et:7.3f} {mb / et:9.0f} {ec:7.3f}s {er:7.1f}M "
+              f"{et / ref[2][0]:6.2f} {dt:7.3f} {mb / dt:9.0f} {dc:7.3f}s {dr:7.1f}M "
+              f"{dt / ref[3][0]:6.2f}")
+    print("× = the tool's wall time divided by hshield's (above 1: hshield is faster); "
+          "CPU = user + system time of all its threads.")
+    for mib, name, (et, _, _), (dt, _, _) in rows:
+        if name == "cp":
+            ref = next(r for r in rows if r[0] == mib and r[1] == "hshield")
+            print(f"{mib} MiB: hshield takes {ref[2][0] / et:.2f}× a plain copy to encrypt, "
+                  f"{ref[3][0] / dt:.2f}× to decrypt.")
+    print("load average:", " ".join(f"{x:.2f}" for x in os.getloadavg()))
 
     # A short text: one whole process each, dominated by the one key derivation.
     text_runs, kdf_runs = [], []
