@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The manual pages and the completions say what the programs' --help says: the same subcommands,
-# and for each of them the same options. Usage: docs_match_help.sh HSHIELD HELION_SHIELD PACKAGING_DIR
+# and for each of them the same options; and decrypt completes to containers. The completions are
+# run in each shell, not read. Usage: docs_match_help.sh HSHIELD HELION_SHIELD PACKAGING_DIR
 set -euo pipefail
 hshield=$1 window=$2 dir=$3
 man_dir=$dir/man completions=$dir/completions
+here=$(dirname "$0")
 status=0
 
 # Option names on the "Options:" lines of a --help text, one a line, sorted ("-o,--output TEXT").
@@ -46,11 +48,15 @@ fish_complete() {
     "$completions/hshield.fish" "$1" | sort -u
 }
 
+zsh_complete() {
+  zsh -f "$here/zsh_complete.zsh" "$completions" "$1" | sed 's#/$##'
+}
+
 # Compares two lists (each given as a command's output) and reports the difference.
 same() {
   local what=$1 want=$2 got=$3
   if ! diff <(echo "$want") <(echo "$got") >/dev/null; then
-    echo "FAIL: $what differs from --help (< --help, > $what):"
+    echo "FAIL: $what (< wanted, from --help or the case, > found):"
     diff <(echo "$want") <(echo "$got") | grep '^[<>]' || true
     status=1
   fi
@@ -65,24 +71,34 @@ same "hshield(1) subcommands" "$subs" "$(man_subcommands "$man_dir/hshield.1.scd
 same "bash completion of subcommands" "$subs" \
   "$(bash_complete hshield '' | grep -v '^-')"
 same "fish completion of subcommands" "$subs" "$(fish_complete 'hshield ')"
-same "zsh subcommands" "$subs" \
-  "$(sed -n '/^  subcommands=(/,/^  )/p' "$completions/_hshield" | grep -o "^    '[a-z-]*" | tr -d " '" | sort)"
+same "zsh completion of subcommands" "$subs" "$(zsh_complete 'hshield ')"
 
 top=$(help_options "$hshield")
 same "hshield(1) options" "$top" "$(man_options "$man_dir/hshield.1.scd" | sort -u)"
 same "bash completion of options" "$top" "$(bash_complete hshield - | sort -u)"
 same "fish completion of options" "$top" "$(fish_complete 'hshield -')"
+same "zsh completion of options" "$top" "$(zsh_complete 'hshield -')"
 
 for sub in $subs; do
   want=$(help_options "$hshield" "$sub")
   same "hshield(1) options of $sub" "$want" "$(man_options "$man_dir/hshield.1.scd" "$sub" | sort -u)"
   same "bash completion of $sub options" "$want" "$(bash_complete hshield "$sub" -)"
   same "fish completion of $sub options" "$want" "$(fish_complete "hshield $sub -")"
-  for option in $want; do
-    grep -q -- "$option\b" "$completions/_hshield" ||
-      { echo "FAIL: _hshield lacks $option of $sub"; status=1; }
-  done
+  same "zsh completion of $sub options" "$want" "$(zsh_complete "hshield $sub -")"
 done
+
+# decrypt offers containers and the folders on the way to them, not other files.
+files=$(mktemp -d)
+trap 'rm -rf "$files"' EXIT
+mkdir "$files/folder"
+touch "$files/a.hshield" "$files/b.txt"
+containers=$(printf '%s\n' a.hshield folder)
+cd "$files"
+same "bash completion of decrypt's arguments" "$containers" "$(bash_complete hshield decrypt '')"
+same "fish completion of decrypt's arguments" "$containers" \
+  "$(fish_complete 'hshield decrypt ' | sed 's#/$##')"
+same "zsh completion of decrypt's arguments" "$containers" "$(zsh_complete 'hshield decrypt ')"
+cd - >/dev/null
 
 same "helion-shield(1) options" "$(help_options "$window")" \
   "$(man_options "$man_dir/helion-shield.1.scd" | sort -u)"
