@@ -5,6 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { chmodSync, readdirSync, readlinkSync, realpathSync, statSync } from 'node:fs';
 import type { AppSession } from './session.ts';
 import { waitFor } from './webdriver.ts';
+import { logMessages } from './workspace.ts';
 
 /** The environment variable whose path answers the shell's chooser (automation builds only). */
 export const CHOOSER_VARIABLE = 'HS_TEST_CHOOSER_FILE';
@@ -80,23 +81,25 @@ export function refuseWrites(folder: string): () => void {
   };
 }
 
-const LOG_ITEMS = '[role=region][aria-labelledby="activity-log-title"] li';
+const marks = new WeakMap<AppSession, string[]>();
 
-/** Marks the log's present entries, so that `newLogEntries` gives only those added after. */
-export function markLog(app: AppSession): Promise<void> {
-  return app.driver.execute(
-    `document.querySelectorAll(arguments[0]).forEach((li) => (li.dataset.hsSeen = '1'));`,
-    LOG_ITEMS,
-  );
+/** Remembers the log as it is, so that `newLogEntries` gives only the entries added after. */
+export async function markLog(app: AppSession): Promise<void> {
+  marks.set(app, await logMessages(app));
 }
 
-/** Entries added since the last `markLog`, newest first. */
-export function newLogEntries(app: AppSession): Promise<string[]> {
-  return app.driver.execute<string[]>(
-    `return [...document.querySelectorAll(arguments[0])]
-       .filter((li) => !li.dataset.hsSeen).map((li) => li.querySelector('p')?.textContent ?? '');`,
-    LOG_ITEMS,
-  );
+/**
+ * Entries added since the last `markLog`, newest first. The log is newest first and keeps its
+ * last entries only, so the new ones are the head before the remembered entries begin.
+ */
+export async function newLogEntries(app: AppSession): Promise<string[]> {
+  const before = marks.get(app) ?? [];
+  const now = await logMessages(app);
+  for (let k = 0; k <= now.length; k++) {
+    const rest = now.slice(k);
+    if (rest.every((entry, i) => entry === before[i])) return now.slice(0, k);
+  }
+  return now;
 }
 
 /** Waits for an entry added since the last `markLog` that `wanted` accepts; returns it. */

@@ -1,0 +1,444 @@
+// Files through the window program's own engine: the shell's chooser (answered by
+// HS_TEST_CHOOSER_FILE in automation builds) gives the page a handle, the shell seals or opens the
+// file into an unnamed result on the Downloads folder's file system, and a save names it. Checked
+// from the outside: the saved bytes (by the command-line tool and by an independent reader of the
+// format), the Downloads folder, the shell's open descriptors, and page script that tries to
+// make the shell read or write what nobody chose. Only in the program: a plain browser has no
+// such bridge and keeps the page's own file path (files.e2e.ts).
+
+import { execFileSync } from 'node:child_process';
+import {
+  closeSync,
+  ftruncateSync,
+  mkdtempSync,
+  openSync,
+  readdirSync,
+  readFileSync,
+  readlinkSync,
+  realpathSync,
+  rmSync,
+  statSync,
+  utimesSync,
+  writeFileSync,
+} from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { openContainer } from '../lib/container.ts';
+import { sha256File } from '../lib/files.ts';
+import {
+  CHOOSER_VARIABLE,
+  chooseInWindow,
+  hasBridge,
+  markLog,
+  newLogEntries,
+  postToBridge,
+  refuseWrites,
+  resultDescriptors,
+  waitForNewEntry,
+} from '../lib/native.ts';
+import { isRunning } from '../lib/processes.ts';
+import { openApp, target, type AppSession } from '../lib/session.ts';
+import { waitFor } from '../lib/webdriver.ts';
+import { clickButton, openModule, startFrames, textOf, typePassword } from '../lib/workspace.ts';
+
+const ENCRYPT_ZONE = '[data-testid=drop-zone-cyan]';
+const DECRYPT_ZONE = '[data-testid=drop-zone-purple]';
+const ENCRYPT_RESULT = 'section[aria-label="File Encryption Successful"]';
+const DECRYPT_RESULT = 'section[aria-label="File Decryption Successful"]';
+const DECRYPT_FAILED =
+  'File decryption error: Incorrect password or corrupted file. Failed to decrypt the file.';
+
+const MIB = 1 << 20;
+
+/** The program with its chooser answering `chosen`, frames flowing. */
+async function openWithChooser(chosen: string): Promise<AppSession> {
+  const app = await openApp({ env: { [CHOOSER_VARIABLE]: chosen } });
+  await startFrames(app);
+  return app;
+}
+
+function cli(...args: string[]): void {
+  const binary = process.env.HS_CLI_BINARY;
+  if (!binary) throw new Error('HS_CLI_BINARY is not set: these checks need the built hshield');
+  execFileSync(binary, args, { stdio: 'pipe' });
+}
+
+/** Everything in the folder, hidden names included. */
+const namesIn = (folder: string) => readdirSync(folder).sort();
+
+/** Removes what the folder holds, keeping the folder (the shell may hold it open). */
+function emptyFolder(folder: string) {
+  for (const name of readdirSync(folder)) rmSync(join(folder, name), { recursive: true });
+}
+
+/** The unnamed results the shell holds, once any closing in flight has ended. */
+async function settledResults(app: AppSession): Promise<string[]> {
+  let held: string[] = [];
+  await waitFor(() => (held = resultDescriptors(app.programPid!, app.downloads)).length === 0, {
+    timeout: 5000,
+    what: 'the shell to let go of its results',
+  }).catch(() => undefined);
+  return held;
+}
+
+/** The module's panel as a person sees it, and its password field. */
+function moduleLook(app: AppSession, module: string) {
+  return app.driver.execute<{ text: string; password: string; bars: number }>(
+    `return {
+       text: document.querySelector('[data-module="' + arguments[0] + '"]').textContent,
+       password: document.querySelector('input[placeholder="Enter password..."]').value,
+       bars: document.querySelectorAll('[role=progressbar]').length,
+     };`,
+    module,
+  );
+}
+
+async function encryptInWindow(app: AppSession, name: string, password: string) {
+  await openModule(app, 'Encrypt File');
+  await clickButton(app, 'RESET');
+  await chooseInWindow(app, ENCRYPT_ZONE, name);
+  await typePassword(app, password);
+  await clickButton(app, 'ENCRYPT & DOWNLOAD');
+  await waitFor(() => textOf(app, ENCRYPT_RESULT), { timeout: 60_000, what: 'the result' });
+}
+
+describe.runIf(target === 'webkit')("files through the window's own engine", () => {
+  let work: string;
+  const passwordFile = (password: string) => {
+    const path = join(work, `password-${Buffer.from(password).toString('hex')}.txt`);
+    writeFileSync(path, `${password}\n`);
+    return path;
+  };
+
+  beforeAll(() => {
+    work = mkdtempSync(join(tmpdir(), 'hs-e2e-native-'));
+  });
+  afterAll(() => rmSync(work, { recursive: true, force: true }));
+
+  describe('a file chosen in the window', () => {
+    let app: AppSession;
+    let source: string;
+    const bytes = Buffer.concat([Buffer.from('%PDF-1.7\n'), Buffer.alloc(3 * MIB, 0x5a)]);
+
+    beforeAll(async () => {
+      source = join(work, 'notes.pdf');
+      writeFileSync(source, bytes);
+      app = await openWithChooser(source);
+    });
+    afterAll(() => app?.close());
+
+    it('is sealed by the shell, named only when saved, and hshield restores its bytes, name and type', async () => {
+      expect(await hasBridge(app)).toBe(true);
+      await encryptInWindow(app, 'notes.pdf', 'correct horse battery');
+      expect(await textOf(app, ENCRYPT_RESULT)).toContain('notes.pdf.hshield');
+      // Finished, yet nothing has a name: the container waits in an unnamed file.
+      expect(namesIn(app.downloads)).toEqual([]);
+      expect(resultDescriptors(app.programPid!, app.downloads)).toHaveLength(1);
+
+      await markLog(app);
+      await clickButton(app, 'DOWNLOAD CONTAINER');
+      await waitForNewEntry(
+        app,
+        (e) => e === 'Download started for file: notes.pdf.hshield',
+        'the saved entry',
+      );
+      expect(namesIn(app.downloads)).toEqual(['notes.pdf.hshield']);
+      const saved = join(app.downloads, 'notes.pdf.hshield');
+      expect(statSync(saved).mode & 0o777).toBe(0o600);
+      const opened = openContainer(readFileSync(saved), 'correct horse battery');
+      expect({ name: opened.name, type: opened.type }).toEqual({
+        name: 'notes.pdf',
+        type: 'application/pdf',
+      });
+      expect(opened.bytes.equals(bytes)).toBe(true);
+
+      const out = mkdtempSync(join(work, 'cli-'));
+      cli('decrypt', saved, '-C', out, '--password-file', passwordFile('correct horse battery'));
+      expect(readdirSync(out)).toEqual(['notes.pdf']);
+      expect(readFileSync(join(out, 'notes.pdf')).equals(bytes)).toBe(true);
+
+      // A second save keeps the first: the never-overwriting name rule.
+      await markLog(app);
+      await clickButton(app, 'DOWNLOAD CONTAINER');
+      const again = await waitForNewEntry(
+        app,
+        (e) => e.startsWith('Download started for file: '),
+        'the second saved entry',
+      );
+      expect(again).not.toBe('Download started for file: notes.pdf.hshield');
+      expect(namesIn(app.downloads)).toHaveLength(2);
+      emptyFolder(app.downloads);
+    });
+
+    it.each(['RESET', 'ENCRYPT ANOTHER'])(
+      'a result never saved leaves nothing behind after %s',
+      async (button) => {
+        await encryptInWindow(app, 'notes.pdf', 'pw');
+        expect(resultDescriptors(app.programPid!, app.downloads)).toHaveLength(1);
+        await clickButton(app, button);
+        expect(await settledResults(app)).toEqual([]);
+        expect(namesIn(app.downloads)).toEqual([]);
+      },
+    );
+
+    it('a save the Downloads folder refuses is logged as failed, and a later save works', async () => {
+      await encryptInWindow(app, 'notes.pdf', 'pw');
+      const undo = refuseWrites(app.downloads);
+      try {
+        await markLog(app);
+        await clickButton(app, 'DOWNLOAD CONTAINER');
+        await waitForNewEntry(
+          app,
+          (e) => e.startsWith('Download failed for file: notes.pdf.hshield ('),
+          'the failed entry',
+        );
+        // Give a wrongly reported success the time to show up too.
+        await new Promise((r) => setTimeout(r, 500));
+        expect((await newLogEntries(app)).filter((e) => e.startsWith('Download started'))).toEqual(
+          [],
+        );
+        expect(namesIn(app.downloads)).toEqual([]);
+      } finally {
+        undo();
+      }
+      await markLog(app);
+      await clickButton(app, 'DOWNLOAD CONTAINER');
+      await waitForNewEntry(
+        app,
+        (e) => e === 'Download started for file: notes.pdf.hshield',
+        'the saved entry',
+      );
+      expect(namesIn(app.downloads)).toEqual(['notes.pdf.hshield']);
+      rmSync(join(app.downloads, 'notes.pdf.hshield'));
+    });
+
+    it('refuses forged handles, paths and ../ sent from page script, and reads and writes nothing', async () => {
+      // Nothing of the tests before stays held.
+      await clickButton(app, 'RESET');
+      expect(await settledResults(app)).toEqual([]);
+      const canary = join(work, 'canary.txt');
+      writeFileSync(canary, 'not chosen by anyone\n');
+      // An access time older than the change time: any read of the file moves it (relatime).
+      const old = new Date(Date.now() - 3 * 24 * 3600 * 1000);
+      utimesSync(canary, old, new Date());
+      const atimeBefore = statSync(canary).atimeMs;
+
+      const chosen = (await postToBridge<{ file: { handle: string } }>(app, { op: 'choose' })) as {
+        file: { handle: string };
+      };
+      const handle = chosen.file.handle;
+      expect(handle).toMatch(/^[0-9a-f]{32}$/);
+      const forged = handle.replace(/^./, (c) => (c === '0' ? '1' : '0'));
+
+      const requests: [string, unknown][] = [
+        ['a forged handle to encrypt', { op: 'encrypt', job: 'j1', file: forged, password: 'x' }],
+        ['a path to encrypt', { op: 'encrypt', job: 'j2', file: canary, password: 'x' }],
+        ['../ to decrypt', { op: 'decrypt', job: 'j3', file: '../canary.txt', password: 'x' }],
+        [
+          'a handle with ../ after it',
+          { op: 'encrypt', job: 'j4', file: `${handle}/../canary.txt`, password: 'x' },
+        ],
+        ['a job id with ../', { op: 'encrypt', job: '../j5', file: handle, password: 'x' }],
+        ['a chosen file to save as a result', { op: 'save', result: handle }],
+        ['a forged result to save', { op: 'save', result: forged }],
+        ['a path to save', { op: 'save', result: canary }],
+        ['../ to save', { op: 'save', result: '../../canary.txt' }],
+        ['a path to release', { op: 'release', handle: canary }],
+        ['a request without its fields', { op: 'encrypt' }],
+        ['a number for a handle', { op: 'encrypt', job: 'j6', file: 7, password: 'x' }],
+        ['an unknown op', { op: 'read', path: canary }],
+        ['text that is not JSON', `{"op":"save","result":"${canary}"`],
+      ];
+      const replies = [];
+      for (const [what, request] of requests) {
+        replies.push([what, await postToBridge(app, request)]);
+      }
+      expect(replies).toEqual(
+        requests.map(([what]) => [
+          what,
+          { error: expect.objectContaining({ code: 'badRequest' }) },
+        ]),
+      );
+      // A drop that was never made matches nothing, whatever its name says.
+      expect(
+        await postToBridge(app, {
+          op: 'matchDrop',
+          name: '../canary.txt',
+          size: statSync(canary).size,
+          lastModified: statSync(canary).mtimeMs,
+        }),
+      ).toEqual({ file: null });
+
+      expect(statSync(canary).atimeMs).toBe(atimeBefore);
+      expect(readFileSync(canary, 'utf8')).toBe('not chosen by anyone\n');
+      const real = realpathSync(canary);
+      const fds = readdirSync(`/proc/${app.programPid}/fd`).map((fd) => {
+        try {
+          return readlinkSync(`/proc/${app.programPid}/fd/${fd}`);
+        } catch {
+          return '';
+        }
+      });
+      expect(fds.filter((link) => link.startsWith(real))).toEqual([]);
+      expect(namesIn(app.downloads)).toEqual([]);
+      expect(resultDescriptors(app.programPid!, app.downloads)).toEqual([]);
+      await postToBridge(app, { op: 'release', handle });
+    });
+
+    it('shows progress for a long run, and a cancel leaves nothing and the module as it was', async () => {
+      // 8 GiB of holes: quick to make, several seconds to seal.
+      const fd = openSync(source, 'w');
+      ftruncateSync(fd, 8 * 1024 * MIB);
+      closeSync(fd);
+      await openModule(app, 'Encrypt File');
+      await clickButton(app, 'RESET');
+      await chooseInWindow(app, ENCRYPT_ZONE, 'notes.pdf');
+      await typePassword(app, 'long run');
+      const before = await moduleLook(app, 'file-encrypt');
+      expect(before.bars).toBe(0);
+
+      await markLog(app);
+      await clickButton(app, 'ENCRYPT & DOWNLOAD');
+      const bar = (scope: string) =>
+        app.driver.execute<{ now: number; text: string } | null>(
+          `const bar = document.querySelector(arguments[0] + ' [role=progressbar]');
+           return bar && { now: Number(bar.getAttribute('aria-valuenow')), text: bar.getAttribute('aria-valuetext') };`,
+          scope,
+        );
+      const shown = await waitFor(
+        async () => {
+          const seen = await bar('[data-module="file-encrypt"]');
+          return seen && seen.now > 0 ? seen : null;
+        },
+        { timeout: 30_000, interval: 50, what: 'the progress bar moving' },
+      );
+      expect(shown!.text).toMatch(/^\d+% · [\d.]+ (KB|MB|GB) of 8\.0 GB$/);
+      expect(await bar('section[aria-labelledby="status-monitor-title"]')).not.toBeNull();
+
+      await clickButton(app, 'CANCEL');
+      await waitForNewEntry(
+        app,
+        (e) => e === 'File encryption cancelled by the user.',
+        'the cancelled entry',
+      );
+      expect(await settledResults(app)).toEqual([]);
+      expect(namesIn(app.downloads)).toEqual([]);
+      expect(await textOf(app, ENCRYPT_RESULT)).toBeNull();
+      expect(await moduleLook(app, 'file-encrypt')).toEqual(before);
+      await clickButton(app, 'RESET');
+    });
+  });
+
+  describe('a container chosen in the window', () => {
+    let app: AppSession;
+    let chosen: string;
+    const bytes = Buffer.concat([
+      Buffer.from('\x89PNG\r\n\x1a\n', 'latin1'),
+      Buffer.alloc(16 * MIB, 3),
+    ]);
+
+    /** Seals `bytes` with hshield into the file the chooser answers with. */
+    const sealChosen = (password: string) => {
+      const plain = join(work, 'photo.png');
+      writeFileSync(plain, bytes);
+      rmSync(chosen, { force: true });
+      cli('encrypt', plain, '-o', chosen, '--password-file', passwordFile(password));
+      return readFileSync(chosen);
+    };
+
+    beforeAll(async () => {
+      chosen = join(work, 'photo.png.hshield');
+      app = await openWithChooser(chosen);
+    });
+    afterAll(() => app?.close());
+
+    it('made by hshield, opens in the window and saves identical bytes under its stored name', async () => {
+      sealChosen('river stone');
+      await openModule(app, 'Decrypt File');
+      await chooseInWindow(app, DECRYPT_ZONE, 'photo.png.hshield');
+      await typePassword(app, 'river stone');
+      await clickButton(app, 'DECRYPT & DOWNLOAD');
+      await waitFor(() => textOf(app, DECRYPT_RESULT), { timeout: 60_000, what: 'the result' });
+      expect(await textOf(app, DECRYPT_RESULT)).toContain('Type: image/png');
+      expect(namesIn(app.downloads)).toEqual([]);
+      expect(resultDescriptors(app.programPid!, app.downloads)).toHaveLength(1);
+
+      await markLog(app);
+      await clickButton(app, 'DOWNLOAD FILE');
+      await waitForNewEntry(
+        app,
+        (e) => e === 'Download started for file: photo.png',
+        'the saved entry',
+      );
+      const saved = join(app.downloads, 'photo.png');
+      expect(statSync(saved).mode & 0o777).toBe(0o600);
+      expect(await sha256File(saved)).toBe(await sha256File(join(work, 'photo.png')));
+      await clickButton(app, 'DECRYPT ANOTHER');
+      expect(await settledResults(app)).toEqual([]);
+      rmSync(saved);
+    });
+
+    const damaged: [string, string, (sealed: Buffer) => Buffer][] = [
+      ['a wrong password', 'not the password', (sealed) => sealed],
+      [
+        'a byte changed in the contents',
+        'river stone',
+        (sealed) => {
+          const copy = Buffer.from(sealed);
+          copy[copy.length >> 1] ^= 0x01;
+          return copy;
+        },
+      ],
+      ['its end cut off', 'river stone', (sealed) => sealed.subarray(0, sealed.length - 4096)],
+    ];
+
+    it.each(damaged)(
+      '%s leaves nothing in Downloads and nothing held open',
+      async (_, password, damage) => {
+        writeFileSync(chosen, damage(sealChosen('river stone')));
+        await openModule(app, 'Decrypt File');
+        await clickButton(app, 'RESET');
+        await chooseInWindow(app, DECRYPT_ZONE, 'photo.png.hshield');
+        await typePassword(app, password);
+        await markLog(app);
+        await clickButton(app, 'DECRYPT & DOWNLOAD');
+        await waitForNewEntry(
+          app,
+          (e) => e.startsWith('File decryption error: '),
+          'the failure',
+          60_000,
+        );
+        expect(
+          (await newLogEntries(app)).filter((e) => e.startsWith('File decryption error: ')),
+        ).toEqual([DECRYPT_FAILED]);
+        expect(await textOf(app, DECRYPT_RESULT)).toBeNull();
+        expect(await settledResults(app)).toEqual([]);
+        expect(namesIn(app.downloads)).toEqual([]);
+      },
+    );
+  });
+
+  describe.each([
+    ['the window is closed', (app: AppSession) => app.driver.delete()],
+    [
+      'the program is killed',
+      async (app: AppSession) => void process.kill(app.programPid!, 'SIGKILL'),
+    ],
+  ])('a result never saved when %s', (_, end) => {
+    it('leaves nothing in Downloads', async () => {
+      const source = join(work, 'ending.txt');
+      writeFileSync(source, 'short and unsaved\n'.repeat(1000));
+      const app = await openWithChooser(source);
+      try {
+        await encryptInWindow(app, 'ending.txt', 'pw');
+        expect(resultDescriptors(app.programPid!, app.downloads)).toHaveLength(1);
+        await end(app);
+        await waitFor(() => !isRunning(app.programPid!), { what: 'the program to end' });
+        expect(namesIn(app.downloads)).toEqual([]);
+      } finally {
+        await app.close();
+      }
+    });
+  });
+});
