@@ -1,29 +1,66 @@
-// A 256 MiB file through the real program and back: encrypt, save, open the saved container,
-// save the restored file, compare. Slow, so it runs only when HS_E2E_LARGE=1 (its own CTest entry).
+// A 256 MiB file through the real program and back on the window's own file path: chosen in the
+// shell's chooser (answered by HS_TEST_CHOOSER_FILE), sealed and saved; the saved container chosen
+// in a second program, opened and saved; compared. Slow, so it runs only when HS_E2E_LARGE=1 (its
+// own CTest entry).
 
-import { mkdtempSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, renameSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { openApp, type AppSession } from '../lib/session.ts';
-import { roundTripThroughPage, sha256File, writeRandomFile } from '../lib/files.ts';
-import { startFrames } from '../lib/workspace.ts';
+import { openApp, target } from '../lib/session.ts';
+import { sha256File, timePrimaryButton, writeRandomFile } from '../lib/files.ts';
+import { CHOOSER_VARIABLE, chooseInWindow, markLog, waitForNewEntry } from '../lib/native.ts';
+import { clickButton, openModule, startFrames, typePassword } from '../lib/workspace.ts';
 
 const SIZE = 256 << 20;
+const PASSWORD = 'a long and patient password';
 
-describe.runIf(process.env.HS_E2E_LARGE === '1')('a 256 MiB file', () => {
-  let app: AppSession;
-  let work: string;
-  beforeAll(async () => {
-    work = mkdtempSync(join(tmpdir(), 'hs-e2e-large-'));
-    app = await openApp();
+/**
+ * One program whose chooser answers `chosen`: it runs the module `module` on it and saves the
+ * result; resolves with the saved file's path once the log says it was saved.
+ */
+async function throughWindow(
+  chosen: string,
+  chosenName: string,
+  module: 'encrypt' | 'decrypt',
+  savedName: string,
+  keepAt: string,
+) {
+  const app = await openApp({ env: { [CHOOSER_VARIABLE]: chosen } });
+  try {
     await startFrames(app);
     await app.driver.setTimeouts({ script: 600_000 });
+    const encrypt = module === 'encrypt';
+    await openModule(app, encrypt ? 'Encrypt File' : 'Decrypt File');
+    await chooseInWindow(app, `[data-testid=drop-zone-${encrypt ? 'cyan' : 'purple'}]`, chosenName);
+    await typePassword(app, PASSWORD);
+    await timePrimaryButton(
+      app,
+      encrypt ? 'ENCRYPT & DOWNLOAD' : 'DECRYPT & DOWNLOAD',
+      `section[aria-label="File ${encrypt ? 'Encryption' : 'Decryption'} Successful"]`,
+    );
+    await markLog(app);
+    await clickButton(app, encrypt ? 'DOWNLOAD CONTAINER' : 'DOWNLOAD FILE');
+    await waitForNewEntry(
+      app,
+      (e) => e === `Download started for file: ${savedName}`,
+      `${savedName} saved`,
+      120_000,
+    );
+    // Out of the throw-away HOME, which goes with the program.
+    renameSync(join(app.downloads, savedName), keepAt);
+    return keepAt;
+  } finally {
+    await app.close();
+  }
+}
+
+describe.runIf(process.env.HS_E2E_LARGE === '1' && target === 'webkit')('a 256 MiB file', () => {
+  let work: string;
+  beforeAll(() => {
+    work = mkdtempSync(join(tmpdir(), 'hs-e2e-large-'));
   });
-  afterAll(async () => {
-    await app?.close();
-    rmSync(work, { recursive: true, force: true });
-  });
+  afterAll(() => rmSync(work, { recursive: true, force: true }));
 
   it(
     'comes back identical after a round trip through the program',
@@ -31,12 +68,25 @@ describe.runIf(process.env.HS_E2E_LARGE === '1')('a 256 MiB file', () => {
     async () => {
       const source = join(work, 'large.bin');
       writeRandomFile(source, SIZE);
-      const trip = await roundTripThroughPage(app, source, 'a long and patient password');
+      const container = await throughWindow(
+        source,
+        'large.bin',
+        'encrypt',
+        'large.bin.hshield',
+        join(work, 'large.bin.hshield'),
+      );
       // Header 41, length 4 and tag 16 around the metadata
       // {"name":"large.bin","type":"application/octet-stream"} (54 bytes) and the contents.
-      expect(statSync(trip.containerPath).size).toBe(SIZE + 61 + 54);
-      expect(statSync(trip.restoredPath).size).toBe(SIZE);
-      expect(await sha256File(trip.restoredPath)).toBe(await sha256File(source));
+      expect(statSync(container).size).toBe(SIZE + 61 + 54);
+      const restored = await throughWindow(
+        container,
+        'large.bin.hshield',
+        'decrypt',
+        'large.bin',
+        join(work, 'restored.bin'),
+      );
+      expect(statSync(restored).size).toBe(SIZE);
+      expect(await sha256File(restored)).toBe(await sha256File(source));
     },
   );
 });
