@@ -1,5 +1,6 @@
 // HelionShield: one window whose web view shows the interface page compiled into this program.
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "app/settings_thread.h"
 #include "common/about.h"
 #include "common/core_dumps.h"
+#include "common/files.h"
 #include "platform/window_shell.h"
 
 namespace {
@@ -62,6 +64,21 @@ std::optional<std::string> launchFile(int argc, char** argv) {
   return std::nullopt;
 }
 
+// Where a file system refuses unnamed files, a result of the file bridge has a hidden name in
+// Downloads until it is released: an interrupted program removes those too.
+extern "C" void onTerminatingSignal(int sig) {
+  hshield::removePendingFilesFromSignal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void removeHiddenResultsOnSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = onTerminatingSignal;
+  sigemptyset(&sa.sa_mask);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +94,7 @@ int main(int argc, char** argv) {
   // the files the CLI restores. WebKit writes a download into a file of its own and moves it
   // over the one claimed for it, so the claim's mode alone is not enough.
   umask(077);
+  removeHiddenResultsOnSignals();
 
   // Before any thread or WebKit starts: a build without automation never opens the inspector.
   if (!hshield::app::kAutomationBuilt) hshield::app::removeInspectorVariables();
