@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <functional>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -15,81 +15,94 @@
 namespace hshield {
 namespace {
 
-// A second thread for the writing of a stream, so that it overlaps the reading and the cipher.
-// One job at a time: start() hands it over, wait() collects its outcome. The thread is made on
-// the first start(), so streams that fit in one chunk never pay for it; the destructor waits for
-// a running job, so the buffers a job uses must outlive this object.
-class Overlap {
- public:
-  Overlap() = default;
-  Overlap(const Overlap&) = delete;
-  Overlap& operator=(const Overlap&) = delete;
-  ~Overlap();
+// Up to this many chunks are in flight: one being filled, the rest waiting to be written or being
+// written. A thread that a busy machine keeps off its core for a while then does not stop the
+// other at the next chunk.
+constexpr std::size_t kBuffers = 4;
 
-  void start(std::function<Result<void>()> job);
-  // The outcome of the job started last; success when none is running.
-  Result<void> wait();
+// A second thread that writes queued buffers out in order, so that writing overlaps the reading
+// and the cipher. The thread is made on the first push(), so streams that fit in one chunk never
+// pay for it; without a thread to be had (a process limit) push() writes at once, which is merely
+// slower. After a write fails, the rest of the queue is dropped and every call returns that
+// error. The destructor drops the writes not yet started and waits for the one running, so the
+// buffers queued must outlive this object.
+class WriteBehind {
+ public:
+  explicit WriteBehind(Writer& out) : out_(out) {}
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+  ~WriteBehind();
+
+  // Queues `data`, which must stay as it is until drain() shows its write has finished.
+  Result<void> push(ByteView data);
+  // Waits until at most `pending` writes are queued or running.
+  Result<void> drain(std::size_t pending);
 
  private:
   void run();
 
+  Writer& out_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::function<Result<void>()> job_;
-  Result<void> outcome_;
-  bool busy_ = false;
+  std::deque<ByteView> queue_;  // the front is the one being written
+  Result<void> failed_;         // the first failure
   bool quit_ = false;
+  bool noThread_ = false;
   std::thread thread_;
 };
 
-Overlap::~Overlap() {
+WriteBehind::~WriteBehind() {
   if (!thread_.joinable()) return;
   {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });
+    std::lock_guard lock(mutex_);
     quit_ = true;
   }
   changed_.notify_all();
   thread_.join();
 }
 
-void Overlap::start(std::function<Result<void>()> job) {
+Result<void> WriteBehind::push(ByteView data) {
+  if (noThread_) return out_.write(data);
   {
     std::lock_guard lock(mutex_);
-    job_ = std::move(job);
-    busy_ = true;
+    if (!failed_) return failed_;
+    queue_.push_back(data);
   }
   if (thread_.joinable()) {
     changed_.notify_all();
-    return;
+    return {};
   }
   try {
     thread_ = std::thread([this] { run(); });
+    return {};
   } catch (const std::system_error&) {
-    // No thread to be had (a process limit): the job runs here, which is merely slower.
+    noThread_ = true;
     std::lock_guard lock(mutex_);
-    outcome_ = std::exchange(job_, nullptr)();
-    busy_ = false;
+    queue_.clear();
+    return out_.write(data);
   }
 }
 
-Result<void> Overlap::wait() {
+Result<void> WriteBehind::drain(std::size_t pending) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !busy_; });
-  return std::exchange(outcome_, Result<void>());
+  changed_.wait(lock, [&] { return queue_.size() <= pending || !failed_; });
+  return failed_;
 }
 
-void Overlap::run() {
+void WriteBehind::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return busy_ || quit_; });
+    changed_.wait(lock, [this] { return !queue_.empty() || quit_; });
     if (quit_) return;
-    auto job = std::exchange(job_, nullptr);
+    const ByteView data = queue_.front();
     lock.unlock();
-    Result<void> outcome = job();
+    Result<void> written = out_.write(data);
     lock.lock();
-    outcome_ = std::move(outcome);
-    busy_ = false;
+    queue_.pop_front();
+    if (!written) {
+      failed_ = std::move(written);
+      queue_.clear();
+    }
     changed_.notify_all();
   }
 }
@@ -97,59 +110,56 @@ void Overlap::run() {
 }  // namespace
 
 Result<void> sealChunks(GcmStream& gcm, Reader& contents, Writer& out) {
-  std::array<SecureBytes, 2> bufs{SecureBytes(kChunkSize), SecureBytes()};
-  std::size_t cur = 0;
-  Overlap behind;  // after the buffers: its destructor waits for the write still running
-  for (;;) {
-    SecureBytes& buf = bufs[cur];
+  std::array<SecureBytes, kBuffers> bufs;
+  WriteBehind behind(out);  // after the buffers: its destructor waits for the write running
+  for (std::size_t i = 0;; ++i) {
+    SecureBytes& buf = bufs[i % kBuffers];
+    if (buf.empty()) buf.resize(kChunkSize);
+    // The last chunk this buffer held is written out.
+    if (auto r = behind.drain(kBuffers - 1); !r) return r;
     auto got = readFull(contents, buf);
     if (!got) return std::move(got).takeError();
     const std::size_t n = *got;
-    auto sealed = gcm.update(ByteView(buf).first(n), buf.data());
-    // The other buffer's chunk is out once this returns: the next read may fill it.
-    if (auto r = behind.wait(); !r) return r;
-    if (!sealed) return sealed;
-    if (n < kChunkSize) return out.write(ByteView(buf).first(n));
-    behind.start([&out, &buf, n] { return out.write(ByteView(buf).first(n)); });
-    cur ^= 1;
-    if (bufs[cur].empty()) bufs[cur].resize(kChunkSize);
+    if (auto r = gcm.update(ByteView(buf).first(n), buf.data()); !r) return r;
+    if (n < kChunkSize) {
+      if (auto r = behind.drain(0); !r) return r;
+      return out.write(ByteView(buf).first(n));
+    }
+    if (auto r = behind.push(ByteView(buf).first(n)); !r) return r;
   }
 }
 
 // The last 16 bytes of the source are the tag, so each chunk's last 16 bytes are held back and
-// moved to the front of the next buffer until it is known whether more follows.
+// copied to the front of the next buffer until it is known whether more follows.
 Result<Tag> openChunks(GcmStream& gcm, Reader& in, Writer& sink) {
-  std::array<SecureBytes, 2> bufs{SecureBytes(kTagSize + kChunkSize), SecureBytes()};
-  std::size_t cur = 0;
-  std::size_t held = 0;       // bytes of the previous chunk at the front of the buffer
-  std::size_t prevReady = 0;  // plaintext bytes before them in the previous buffer
-  Overlap behind;             // after the buffers: its destructor waits for the write still running
-  for (;;) {
-    SecureBytes& buf = bufs[cur];
-    // The previous buffer is being written up to prevReady; its tail is only read, here.
-    if (held > 0) {
-      std::copy_n(bufs[cur ^ 1].begin() + static_cast<long>(prevReady), held, buf.begin());
-    }
+  std::array<SecureBytes, kBuffers> bufs;
+  std::size_t held = 0;      // bytes of the previous chunk at the front of the buffer
+  ByteView tail;             // those bytes in the previous buffer, which is only read meanwhile
+  WriteBehind behind(sink);  // after the buffers: its destructor waits for the write running
+  for (std::size_t i = 0;; ++i) {
+    SecureBytes& buf = bufs[i % kBuffers];
+    if (buf.empty()) buf.resize(kTagSize + kChunkSize);
+    if (auto r = behind.drain(kBuffers - 1); !r) return std::move(r).takeError();
+    std::copy(tail.begin(), tail.end(), buf.begin());
     auto got = readFull(in, std::span<std::uint8_t>(buf).subspan(held, kChunkSize));
     if (!got) return std::move(got).takeError();
     const std::size_t n = *got;
     const std::size_t total = held + n;
     const std::size_t ready = total > kTagSize ? total - kTagSize : 0;
-    auto opened = gcm.update(ByteView(buf).first(ready), buf.data());
-    if (auto r = behind.wait(); !r) return std::move(r).takeError();
-    if (!opened) return std::move(opened).takeError();
+    if (auto r = gcm.update(ByteView(buf).first(ready), buf.data()); !r) {
+      return std::move(r).takeError();
+    }
     if (n < kChunkSize) {
+      if (auto r = behind.drain(0); !r) return std::move(r).takeError();
       if (auto r = sink.write(ByteView(buf).first(ready)); !r) return std::move(r).takeError();
       if (total < kTagSize) return makeError(msg::kFileDecryptFailed);  // body shorter than the tag
       Tag tag{};
       std::copy_n(buf.begin() + static_cast<long>(ready), kTagSize, tag.begin());
       return tag;
     }
-    behind.start([&sink, &buf, ready] { return sink.write(ByteView(buf).first(ready)); });
-    prevReady = ready;
+    if (auto r = behind.push(ByteView(buf).first(ready)); !r) return std::move(r).takeError();
+    tail = ByteView(buf).subspan(ready, kTagSize);
     held = kTagSize;
-    cur ^= 1;
-    if (bufs[cur].empty()) bufs[cur].resize(kTagSize + kChunkSize);
   }
 }
 

@@ -4,11 +4,11 @@
 #include "engine/result.h"
 #include "engine/stream.h"
 
-// The container's chunk loops. Two buffers of kChunkSize take turns: this thread reads a chunk
-// into one and runs the cipher over it in place while a second thread writes out the chunk before
-// it from the other. Reading and the cipher on one side and writing on the other split the work
-// about evenly. A short read marks the end of the source (readFull() only returns less than asked
-// for there).
+// The container's chunk loops. A few buffers of kChunkSize take turns: this thread reads a chunk
+// into one and runs the cipher over it in place while a second thread writes out the chunks
+// before it from the others. Reading and the cipher on one side and writing on the other split
+// the work about evenly. A short read marks the end of the source (readFull() only returns less
+// than asked for there).
 namespace hshield {
 
 // Seals everything `contents` holds into `out`; the caller finishes the tag.
