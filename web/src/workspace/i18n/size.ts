@@ -9,7 +9,8 @@ const UNITS = ['KB', 'MB', 'GB', 'TB'] as const;
 export function formatSize(bytes: number): string {
   let value = bytes / 1024;
   let unit = 0;
-  while (value >= 1024 && unit < UNITS.length - 1) {
+  // Compared as shown, so that 1023.96 KB reads 1.0 MB rather than 1024.0 KB.
+  while (Number(value.toFixed(1)) >= 1024 && unit < UNITS.length - 1) {
     value /= 1024;
     unit += 1;
   }

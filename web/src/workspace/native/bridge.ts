@@ -2,6 +2,7 @@
 // message channel the shell offers. Files the user chose in the shell's own chooser or dropped on
 // the window are read, sealed or opened and saved by the shell's engine; the page only holds
 // opaque handles to them. In a plain browser there is no bridge and the page's own engine runs.
+// The messages are described in shell/bridge/README.md.
 
 /** A file the shell holds open for us: the user chose it in the shell's chooser or dropped it. */
 export interface NativeFile {
