@@ -1,4 +1,5 @@
 import { defineConfig } from 'vitest/config';
+import { createServer, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import license from 'rollup-plugin-license';
@@ -79,12 +80,84 @@ function noticesOf(packages: BundledPackage[]): string {
   return sorted.map((pkg) => `${rule}\n${noticeOf(pkg)}\n`).join('\n');
 }
 
+// The fonts are asked for from the head, while the script still loads: the first style pass then
+// finds them ready instead of laying the page out with the generic families first and again when
+// they arrive.
+function preloadFonts(): Plugin {
+  return {
+    name: 'preload-fonts',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler: (_html, { bundle }) =>
+        Object.keys(bundle ?? {})
+          .filter((file) => file.endsWith('.woff2'))
+          .sort()
+          .map((file) => ({
+            tag: 'link',
+            attrs: {
+              rel: 'preload',
+              href: `/${file}`,
+              as: 'font',
+              type: 'font/woff2',
+              crossorigin: '',
+            },
+            injectTo: 'head' as const,
+          })),
+    },
+  };
+}
+
+// The first screen is written into index.html as markup (src/prerender.tsx, rendered here by a
+// server-side load of the page's modules), so that the window shows the page before the script
+// has loaded and run.
+function prerenderFirstScreen(): Plugin {
+  return {
+    name: 'prerender-first-screen',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      async handler(html) {
+        const server = await createServer({
+          configFile: false,
+          root: webRoot,
+          logLevel: 'error',
+          appType: 'custom',
+          server: { middlewareMode: true, hmr: false, ws: false },
+          // Node loads the packages itself: nothing to pre-bundle for a browser.
+          optimizeDeps: { noDiscovery: true, include: [] },
+          plugins: [react()],
+        });
+        try {
+          const page = (await server.ssrLoadModule('/src/prerender.tsx')) as {
+            firstScreen: () => string;
+          };
+          const empty = '<div id="root"></div>';
+          if (!html.includes(empty)) throw new Error('index.html: no empty #root to fill');
+          // The page's policy refuses inline styles in markup (the script sets its own through
+          // the DOM); the first screen's are resting values (opacity 1, no transform).
+          const markup = page.firstScreen().replace(/ style="[^"]*"/g, '');
+          return html.replace(empty, `<div id="root">${markup}</div>`);
+        } finally {
+          await server.close();
+        }
+      },
+    },
+  };
+}
+
 export default defineConfig({
   root: webRoot,
   // The page is served from memory by the shell under its own origin; relative paths are not
   // needed, absolute "/assets/..." match the page set's keys.
   base: '/',
-  plugins: [react(), tailwindcss(), ...(pageNotices ? [pageLicences(pageNotices)] : [])],
+  plugins: [
+    react(),
+    tailwindcss(),
+    preloadFonts(),
+    prerenderFirstScreen(),
+    ...(pageNotices ? [pageLicences(pageNotices)] : []),
+  ],
   server: { host: '127.0.0.1', port: 3000, strictPort: true },
   build: {
     outDir: 'dist',
