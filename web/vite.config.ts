@@ -136,7 +136,16 @@ function prerenderFirstScreen(): Plugin {
           if (!html.includes(empty)) throw new Error('index.html: no empty #root to fill');
           // The page's policy refuses inline styles in markup (the script sets its own through
           // the DOM); the first screen's are resting values (opacity 1, no transform).
-          const markup = page.firstScreen().replace(/ style="[^"]*"/g, '');
+          let markup: string;
+          try {
+            markup = page.firstScreen().replace(/ style="[^"]*"/g, '');
+          } catch (error) {
+            // Rendering happens without a document: a component that reaches for one (or for
+            // window) while rendering, rather than in an effect, ends up here.
+            throw new Error(`the first screen cannot be rendered at build time: ${String(error)}`, {
+              cause: error,
+            });
+          }
           return html.replace(empty, `<div id="root">${markup}</div>`);
         } finally {
           await server.close();
