@@ -94,6 +94,59 @@ function moduleLook(app: AppSession, module: string) {
   );
 }
 
+/**
+ * Starts a long run of the module on the file the chooser answers with (`name`), waits for its
+ * progress to show and move, cancels it, and checks that it left nothing and the module as it
+ * was before the click.
+ */
+async function cancelMidway(
+  app: AppSession,
+  kind: 'encrypt' | 'decrypt',
+  name: string,
+  total: string,
+) {
+  const encrypt = kind === 'encrypt';
+  const module = encrypt ? 'file-encrypt' : 'file-decrypt';
+  await openModule(app, encrypt ? 'Encrypt File' : 'Decrypt File');
+  await clickButton(app, 'RESET');
+  await chooseInWindow(app, encrypt ? ENCRYPT_ZONE : DECRYPT_ZONE, name);
+  await typePassword(app, 'long run');
+  const before = await moduleLook(app, module);
+  expect(before.bars).toBe(0);
+
+  await markLog(app);
+  await clickButton(app, encrypt ? 'ENCRYPT & DOWNLOAD' : 'DECRYPT & DOWNLOAD');
+  const bar = (scope: string) =>
+    app.driver.execute<{ now: number; text: string } | null>(
+      `const bar = document.querySelector(arguments[0] + ' [role=progressbar]');
+       return bar && { now: Number(bar.getAttribute('aria-valuenow')), text: bar.getAttribute('aria-valuetext') };`,
+      scope,
+    );
+  const shown = await waitFor(
+    async () => {
+      const seen = await bar(`[data-module="${module}"]`);
+      return seen && seen.now > 0 ? seen : null;
+    },
+    { timeout: 30_000, interval: 50, what: 'the progress bar moving' },
+  );
+  expect(shown!.text).toMatch(
+    new RegExp(`^\\d+% · [\\d.]+ (KB|MB|GB) of ${total.replace('.', '\\.')}$`),
+  );
+  expect(await bar('section[aria-labelledby="status-monitor-title"]')).not.toBeNull();
+
+  await clickButton(app, 'CANCEL');
+  await waitForNewEntry(
+    app,
+    (e) => e === `File ${kind}ion cancelled by the user.`,
+    'the cancelled entry',
+  );
+  expect(await settledResults(app)).toEqual([]);
+  expect(namesIn(app.downloads)).toEqual([]);
+  expect(await textOf(app, encrypt ? ENCRYPT_RESULT : DECRYPT_RESULT)).toBeNull();
+  expect(await moduleLook(app, module)).toEqual(before);
+  await clickButton(app, 'RESET');
+}
+
 async function encryptInWindow(app: AppSession, name: string, password: string) {
   await openModule(app, 'Encrypt File');
   await clickButton(app, 'RESET');
@@ -291,42 +344,7 @@ describe.runIf(target === 'webkit')("files through the window's own engine", () 
       const fd = openSync(source, 'w');
       ftruncateSync(fd, 8 * 1024 * MIB);
       closeSync(fd);
-      await openModule(app, 'Encrypt File');
-      await clickButton(app, 'RESET');
-      await chooseInWindow(app, ENCRYPT_ZONE, 'notes.pdf');
-      await typePassword(app, 'long run');
-      const before = await moduleLook(app, 'file-encrypt');
-      expect(before.bars).toBe(0);
-
-      await markLog(app);
-      await clickButton(app, 'ENCRYPT & DOWNLOAD');
-      const bar = (scope: string) =>
-        app.driver.execute<{ now: number; text: string } | null>(
-          `const bar = document.querySelector(arguments[0] + ' [role=progressbar]');
-           return bar && { now: Number(bar.getAttribute('aria-valuenow')), text: bar.getAttribute('aria-valuetext') };`,
-          scope,
-        );
-      const shown = await waitFor(
-        async () => {
-          const seen = await bar('[data-module="file-encrypt"]');
-          return seen && seen.now > 0 ? seen : null;
-        },
-        { timeout: 30_000, interval: 50, what: 'the progress bar moving' },
-      );
-      expect(shown!.text).toMatch(/^\d+% · [\d.]+ (KB|MB|GB) of 8\.0 GB$/);
-      expect(await bar('section[aria-labelledby="status-monitor-title"]')).not.toBeNull();
-
-      await clickButton(app, 'CANCEL');
-      await waitForNewEntry(
-        app,
-        (e) => e === 'File encryption cancelled by the user.',
-        'the cancelled entry',
-      );
-      expect(await settledResults(app)).toEqual([]);
-      expect(namesIn(app.downloads)).toEqual([]);
-      expect(await textOf(app, ENCRYPT_RESULT)).toBeNull();
-      expect(await moduleLook(app, 'file-encrypt')).toEqual(before);
-      await clickButton(app, 'RESET');
+      await cancelMidway(app, 'encrypt', 'notes.pdf', '8.0 GB');
     });
   });
 
@@ -417,6 +435,22 @@ describe.runIf(target === 'webkit')("files through the window's own engine", () 
         expect(namesIn(app.downloads)).toEqual([]);
       },
     );
+
+    it('opening a large container shows progress, and a cancel leaves nothing and the module as it was', async () => {
+      // 4 GiB of holes sealed by hshield: several seconds to open.
+      const plain = join(work, 'photo.png');
+      const fd = openSync(plain, 'w');
+      ftruncateSync(fd, 4 * 1024 * MIB);
+      closeSync(fd);
+      rmSync(chosen, { force: true });
+      cli('encrypt', plain, '-o', chosen, '--password-file', passwordFile('long run'));
+      rmSync(plain);
+      try {
+        await cancelMidway(app, 'decrypt', 'photo.png.hshield', '4.0 GB');
+      } finally {
+        rmSync(chosen);
+      }
+    });
   });
 
   describe.each([
