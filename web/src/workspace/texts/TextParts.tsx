@@ -1,7 +1,7 @@
 // The parts the plaintext and ciphertext panels share: the input field, the result's title and
 // its small buttons.
 import { Check, CircleCheck, Copy } from 'lucide-react';
-import { useMemo, type ReactNode } from 'react';
+import { useLayoutEffect, useMemo, useRef, type ReactNode } from 'react';
 import type { TextCatalogue, TextKey, TextModuleId, WorkspaceActions } from '../state/types';
 import { BLOCK_LINE_SHOWN, headOf, shortenLines, TEXT_SHOWN } from './shortenLines';
 
@@ -45,18 +45,37 @@ export interface InputFieldProps {
   children?: ReactNode;
 }
 
-/** A text module's labelled input field; it fills the panel's height. */
+/**
+ * A text module's labelled input field; it fills the panel's height. The field keeps its own text
+ * as the user edits it and hands each change to the workspace; only a text that comes from the
+ * workspace (a reset, an imported file) is written into it. Writing the field's text back on
+ * every key, as a field whose value always follows the state does, copies and compares the whole
+ * text several times a key: with a large text that held each keystroke for tens of milliseconds.
+ */
 export function InputField({ module, value, actions, t, children }: InputFieldProps) {
   const field = FIELDS[module];
+  const ref = useRef<HTMLTextAreaElement>(null);
+  /** The text the field holds as far as the workspace knows: what it last reported or was given. */
+  const held = useRef<string | null>(null);
+  useLayoutEffect(() => {
+    const element = ref.current;
+    // What the field reported comes back as the very same string: the check costs nothing.
+    if (!element || value === held.current) return;
+    held.current = value;
+    if (element.value !== value) element.value = value;
+  }, [value]);
   return (
     <div className="flex flex-1 flex-col">
       <label htmlFor={field.id} className={FIELD_LABEL}>
         {t[field.label]}
       </label>
       <textarea
+        ref={ref}
         id={field.id}
-        value={value}
-        onChange={(e) => actions.setInput(module, e.currentTarget.value)}
+        onChange={(e) => {
+          held.current = e.currentTarget.value;
+          actions.setInput(module, held.current);
+        }}
         placeholder={t[field.placeholder]}
         spellCheck={false}
         className={`${TEXT_FIELD} ${field.textSize}`}
