@@ -4,7 +4,8 @@
 // to the result, for a short typed text and a large text put into the field by script, and for
 // decrypting the large block; the latency of keystrokes typed into the field holding the large
 // text. The same frame figures with nothing running are the baseline of the display. Prints
-// figures; asserts only that every run produced the whole result.
+// figures; asserts only that every run produced the whole result and that the text operations
+// ran on the page's worker thread.
 //
 //   HS_SHELL_BINARY=build/shell/helion-shield \
 //     npx vitest run --config bench/text-responsiveness/vitest.config.ts
@@ -93,6 +94,24 @@ const RECORDER = `
   requestAnimationFrame(frame);
 `;
 
+/**
+ * Counts the workers the page starts and the answers they send back, so the run can tell that
+ * the text operations left the page's own thread (the page falls back to it when no worker
+ * starts).
+ */
+const WORKER_WATCH = `
+  const seen = (window.__hsWorkers = { started: 0, answers: 0, errors: 0 });
+  const PageWorker = window.Worker;
+  window.Worker = class extends PageWorker {
+    constructor(url, options) {
+      super(url, options);
+      seen.started += 1;
+      this.addEventListener('message', () => (seen.answers += 1));
+      this.addEventListener('error', () => (seen.errors += 1));
+    }
+  };
+`;
+
 interface FrameRecord {
   stamps: number[];
   spinner: boolean[];
@@ -118,6 +137,7 @@ beforeAll(async () => {
   app = await openApp();
   driver = app.driver;
   await startFrames(app);
+  await driver.execute(WORKER_WATCH);
   await driver.setTimeouts({ script: 600_000 });
   // Let the first paints (blurred layers under software rendering) finish before measuring.
   await nextFrames(app);
@@ -406,6 +426,12 @@ it('text encryption keeps the page drawing', async () => {
     (shown) => expect(shown).toBe(large.slice(0, TEXT_SHOWN) + '…'),
   );
   expect(await copied('COPY PLAINTEXT')).toBe(large);
+  // One worker, one answer for each operation (three cases, each with its unmeasured run).
+  expect(await driver.execute('return window.__hsWorkers;')).toEqual({
+    started: 1,
+    answers: 3 * (RUNS + 1),
+    errors: 0,
+  });
 
   const loadAfter = loadavg();
   console.log(
