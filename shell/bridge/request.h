@@ -36,8 +36,9 @@ struct Request {
   double lastModified = 0;
 };
 
-// Longer request texts are refused before they are read.
-inline constexpr std::size_t kMaxRequestSize = 64 * 1024;
+// Longer request texts are refused before they are read. Room for any password the page takes
+// (the page's own file path takes passwords of any length), escaped six bytes a character.
+inline constexpr std::size_t kMaxRequestSize = 16 * 1024 * 1024;
 
 // A request, or the reason it is refused. The password's copies made while reading are wiped.
 std::variant<Request, std::string> parseRequest(std::string_view text);
