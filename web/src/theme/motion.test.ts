@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { MOTION_RUN_MS, startMotionBudget } from './motion';
+import { MOTION_RUN_MS, holdMotionStill, startMotionBudget } from './motion';
 
 describe('motion budget', () => {
   let focused: boolean;
@@ -86,6 +86,37 @@ describe('motion budget', () => {
 
     reduced.matches = false;
     reduced.listeners.forEach((listener) => listener());
+    expect(motion()).toBe('running');
+  });
+
+  it('holds still while a hold lasts, whatever the activity, and then runs out the latest run', () => {
+    stop = startMotionBudget();
+    const first = holdMotionStill();
+    expect(motion()).toBe('still');
+    window.dispatchEvent(new Event('pointerdown'));
+    window.dispatchEvent(new KeyboardEvent('keydown'));
+    expect(motion()).toBe('still');
+
+    // Two holds at once: the loops wait for both, and a second release changes nothing.
+    const second = holdMotionStill();
+    first();
+    first();
+    expect(motion()).toBe('still');
+    vi.advanceTimersByTime(MOTION_RUN_MS / 2);
+    window.dispatchEvent(new Event('wheel'));
+    second();
+    expect(motion()).toBe('running');
+    vi.advanceTimersByTime(MOTION_RUN_MS - 1);
+    expect(motion()).toBe('running');
+    vi.advanceTimersByTime(1);
+    expect(motion()).toBe('still');
+
+    // A hold ended long after the last activity leaves the loops at rest.
+    const late = holdMotionStill();
+    vi.advanceTimersByTime(MOTION_RUN_MS * 2);
+    late();
+    expect(motion()).toBe('still');
+    window.dispatchEvent(new Event('pointermove'));
     expect(motion()).toBe('running');
   });
 

@@ -5,7 +5,9 @@
  * the window and come to rest shortly after: the root element carries `data-motion="still"` when
  *   - nobody has touched the window for `MOTION_RUN_MS` (a few cycles of the slowest loop),
  *   - the window is hidden or has lost the focus, or
- *   - the system asks for reduced motion.
+ *   - the system asks for reduced motion, or
+ *   - something holds it still (`holdMotionStill`): a job of the window's engine uses both cores,
+ *     and the loops' repaints would take a share of them.
  * At rest the loops stop on their resting pose (theme.css); any pointer, key, wheel or focus
  * activity starts them again. Motion that reports work (the busy spinner, panel and notice
  * transitions) is not affected.
@@ -18,6 +20,24 @@ const ACTIVITY_EVENTS = ['pointermove', 'pointerdown', 'keydown', 'wheel', 'touc
 const REDUCED_MOTION = '(prefers-reduced-motion: reduce)';
 
 export type MotionState = 'running' | 'still';
+
+// Holds are counted for the whole page: whoever asks for stillness need not know the budget.
+const holds = new Set<symbol>();
+const holdWatchers = new Set<() => void>();
+
+/**
+ * Brings the decorative loops to rest until the returned function is called (once; later calls do
+ * nothing). Activity meanwhile is remembered: when the last hold ends, the loops run out the rest
+ * of their run since the latest input, as if nothing had held them.
+ */
+export function holdMotionStill(): () => void {
+  const hold = Symbol('motion hold');
+  holds.add(hold);
+  holdWatchers.forEach((watch) => watch());
+  return () => {
+    if (holds.delete(hold)) holdWatchers.forEach((watch) => watch());
+  };
+}
 
 /**
  * Keeps `data-motion` on `root` up to date from the activity seen on `win`; returns the function
@@ -41,7 +61,7 @@ export function startMotionBudget(
   // activity meanwhile, so a moving pointer costs no more than a time stamp per event.
   const settle = () => {
     timer = undefined;
-    if (reduced?.matches || !shown()) return apply('still');
+    if (holds.size > 0 || reduced?.matches || !shown()) return apply('still');
     const left = lastActivity + MOTION_RUN_MS - Date.now();
     if (left <= 0) return apply('still');
     apply('running');
@@ -61,6 +81,7 @@ export function startMotionBudget(
   win.addEventListener('blur', rest);
   doc.addEventListener('visibilitychange', wake);
   reduced?.addEventListener?.('change', wake);
+  holdWatchers.add(rest);
   settle();
 
   return () => {
@@ -70,5 +91,6 @@ export function startMotionBudget(
     win.removeEventListener('blur', rest);
     doc.removeEventListener('visibilitychange', wake);
     reduced?.removeEventListener?.('change', wake);
+    holdWatchers.delete(rest);
   };
 }

@@ -13,7 +13,11 @@ export function progressText(progress: Progress, t: TextCatalogue): string {
   return `${percentDone(progress)}% · ${formatSize(done)} ${t.progressOf} ${formatSize(total)}`;
 }
 
-/** A running job's bar, with its percent and sizes written under it. */
+/**
+ * A running job's bar, with its percent and sizes written under it. The bar steps to each new
+ * figure without a transition: it moves a few times a second anyway, and a transition would
+ * repaint it in every frame between, on the cores the job runs on.
+ */
 export function ProgressBar({ progress, t }: { progress: Progress; t: TextCatalogue }) {
   const percent = percentDone(progress);
   const text = progressText(progress, t);
@@ -28,10 +32,7 @@ export function ProgressBar({ progress, t }: { progress: Progress; t: TextCatalo
         aria-valuetext={text}
         className="h-2 w-full overflow-hidden rounded-full border border-white/5 bg-slate-900"
       >
-        <div
-          className="h-full rounded-full bg-cyan-400 transition-[width] duration-200"
-          style={{ width: `${percent}%` }}
-        />
+        <div className="h-full rounded-full bg-cyan-400" style={{ width: `${percent}%` }} />
       </div>
       <p aria-hidden="true" className="font-mono text-[10px] text-slate-400">
         {text}

@@ -2,6 +2,7 @@
 // their progress and cancelling, and the handles it holds there. A handle is released as soon as
 // no module holds it any more (a reset, a new file, a new run or a failure dropped it), so that an
 // unsaved result never outlives its place on screen.
+import { holdMotionStill } from '../../theme/motion';
 import type { Core } from '../state/core';
 import { PROGRESS_AFTER_MS, PROGRESS_POLL_MS } from '../state/timing';
 import type { FileModuleId, WorkspaceState } from '../state/types';
@@ -60,12 +61,16 @@ export function createNativeFiles(core: Core, bridge: FileBridge): NativeFiles {
   };
   core.subscribe(sweep);
 
-  const running = new Map<FileModuleId, { job: string; restore: () => void }>();
+  const running = new Map<
+    FileModuleId,
+    { job: string; restore: () => void; resumeMotion: () => void }
+  >();
   let count = 0;
   const stop = (id: FileModuleId) => {
     const entry = running.get(id);
     if (!entry) return null;
     running.delete(id);
+    entry.resumeMotion();
     void bridge.cancel(entry.job).catch(() => undefined);
     return entry;
   };
@@ -75,7 +80,8 @@ export function createNativeFiles(core: Core, bridge: FileBridge): NativeFiles {
     async run(id, turn, { kind, file, password, restore }) {
       count += 1;
       const job = `${id}-${count}-${random().toString(36).slice(2, 10)}`;
-      const entry = { job, restore };
+      // The engine's job takes both cores: the decorative loops wait until it ends or is stopped.
+      const entry = { job, restore, resumeMotion: holdMotionStill() };
       running.set(id, entry);
       const current = () => running.get(id) === entry && core.isCurrentTurn(id, turn);
 
@@ -100,6 +106,7 @@ export function createNativeFiles(core: Core, bridge: FileBridge): NativeFiles {
       try {
         reply = await bridge.run(kind, job, file, password);
       } finally {
+        entry.resumeMotion();
         if (running.get(id) === entry) running.delete(id);
       }
       if (core.isCurrentTurn(id, turn)) return reply;

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { MESSAGES } from '../../engine/messages';
+import { startMotionBudget } from '../../theme/motion';
 import { file, setup } from '../state/testing';
 import type { FileModuleId, WorkspaceState } from '../state/types';
 import { connectBridge, findTransport } from './bridge';
@@ -71,8 +72,10 @@ describe('the bridge as the page finds it', () => {
     const { win, ws } = inWindow();
     await chooseNative({ win, ws }, 'file-encrypt', nativeFile('report.pdf', 10));
     ws.actions.setPassword('file-encrypt', 'a\uD800b\uDC00c😀');
-    await startJob(ws, 'file-encrypt');
+    const { run } = await startJob(ws, 'file-encrypt');
     expect(win.ops('encrypt')[0].password).toBe('a\uFFFDb\uFFFDc😀');
+    win.finish({ cancelled: true });
+    await run;
   });
 });
 
@@ -228,6 +231,36 @@ describe('a file the window holds', () => {
     expect(win.ops('cancel')).toEqual([{ op: 'cancel', job }]);
     expect(win.released().sort()).toEqual([handle('a'), handle('c')]);
     expect(ws.state.modules['file-encrypt']).toMatchObject({ input: null, result: null });
+  });
+
+  it.each([
+    ['its job ends', (win: ReturnType<typeof fakeWindow>) => win.finish({ result: ENCRYPTED })],
+    ['its job fails', (win: ReturnType<typeof fakeWindow>) => win.finish({ error: 'garbled' })],
+    [
+      'the user cancels it',
+      (_: unknown, ws: ReturnType<typeof setup>) => ws.actions.cancel('file-encrypt'),
+    ],
+  ])('holds the decorative loops still while its job runs, until %s', async (_, end) => {
+    const { win, ws } = inWindow();
+    vi.spyOn(document, 'hasFocus').mockReturnValue(true);
+    vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('visible');
+    const stopMotion = startMotionBudget();
+    const motion = () => document.documentElement.dataset.motion;
+    try {
+      await chooseNative({ win, ws }, 'file-encrypt', nativeFile('report.pdf', 10));
+      expect(motion()).toBe('running');
+      const { run } = await startJob(ws, 'file-encrypt');
+      expect(motion()).toBe('still');
+      window.dispatchEvent(new Event('pointermove'));
+      expect(motion()).toBe('still');
+
+      end(win, ws);
+      await run;
+      expect(motion()).toBe('running');
+    } finally {
+      stopMotion();
+      vi.restoreAllMocks();
+    }
   });
 
   it('a reset during the pause never starts a job', async () => {
