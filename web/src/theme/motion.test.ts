@@ -91,8 +91,11 @@ describe('motion budget', () => {
 
   it('holds still while a hold lasts, whatever the activity, and then runs out the latest run', () => {
     stop = startMotionBudget();
+    const held = () => document.documentElement.dataset.motionHeld;
+    expect(held()).toBeUndefined();
     const first = holdMotionStill();
     expect(motion()).toBe('still');
+    expect(held()).toBe('true');
     window.dispatchEvent(new Event('pointerdown'));
     window.dispatchEvent(new KeyboardEvent('keydown'));
     expect(motion()).toBe('still');
@@ -106,6 +109,7 @@ describe('motion budget', () => {
     window.dispatchEvent(new Event('wheel'));
     second();
     expect(motion()).toBe('running');
+    expect(held()).toBeUndefined();
     vi.advanceTimersByTime(MOTION_RUN_MS - 1);
     expect(motion()).toBe('running');
     vi.advanceTimersByTime(1);
