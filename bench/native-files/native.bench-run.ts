@@ -16,6 +16,8 @@
 //
 // Optional: HS_BENCH_SIZES (default "1024,4096,8192s": MiB, "s" for a sparse file of holes),
 // HS_BENCH_RUNS (default 1: each size that many times, one row per run),
+// HS_BENCH_SAMPLE_MS (default 50: how often memory is read; reading smaps_rollup of the three
+// processes this often takes CPU the job would have, so time with a large value, e.g. 2000),
 // HS_BENCH_SOURCE_DIR (default /dev/shm: where the source files are made; the results land in the
 // throw-away HOME's Downloads under the system's temporary folder, and hshield writes beside
 // them on the same file system).
@@ -51,6 +53,7 @@ const SIZES = (process.env.HS_BENCH_SIZES ?? '1024,4096,8192s').split(',').map((
 }));
 const RUNS = Number(process.env.HS_BENCH_RUNS ?? 1);
 const SOURCE_DIR = process.env.HS_BENCH_SOURCE_DIR ?? '/dev/shm';
+const SAMPLE_MS = Number(process.env.HS_BENCH_SAMPLE_MS ?? 50);
 const PASSWORD = 'benchmark password for large files';
 
 function required(name: string): string {
@@ -120,7 +123,7 @@ async function inWindow(
     );
     await typePassword(app, PASSWORD);
     const idle = await restingLevel(pids);
-    const sampler = samplePeaks(pids);
+    const sampler = samplePeaks(pids, SAMPLE_MS);
     const result =
       kind === 'encrypt'
         ? 'section[aria-label="File Encryption Successful"]'
