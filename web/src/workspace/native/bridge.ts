@@ -85,15 +85,21 @@ function malformed(op: string): Error {
   return new Error(`The window answered "${op}" with a malformed reply.`);
 }
 
+/** The members a chosen file and a result share. */
+const isRef = (
+  value: unknown,
+): value is Record<string, unknown> & Pick<NativeResult, 'handle' | 'name' | 'size' | 'type'> =>
+  isRecord(value) &&
+  typeof value.handle === 'string' &&
+  HANDLE.test(value.handle) &&
+  typeof value.name === 'string' &&
+  isCount(value.size) &&
+  typeof value.type === 'string';
+
 function fileRef(op: string, value: unknown): NativeFile | null {
   if (value === null) return null;
   if (
-    !isRecord(value) ||
-    typeof value.handle !== 'string' ||
-    !HANDLE.test(value.handle) ||
-    typeof value.name !== 'string' ||
-    !isCount(value.size) ||
-    typeof value.type !== 'string' ||
+    !isRef(value) ||
     typeof value.lastModified !== 'number' ||
     typeof value.container !== 'boolean'
   ) {
@@ -104,16 +110,7 @@ function fileRef(op: string, value: unknown): NativeFile | null {
 }
 
 function resultRef(op: string, value: unknown): NativeResult {
-  if (
-    !isRecord(value) ||
-    typeof value.handle !== 'string' ||
-    !HANDLE.test(value.handle) ||
-    typeof value.name !== 'string' ||
-    !isCount(value.size) ||
-    typeof value.type !== 'string'
-  ) {
-    throw malformed(op);
-  }
+  if (!isRef(value)) throw malformed(op);
   const { handle, name, size, type } = value;
   return { handle, name, size, type };
 }
