@@ -19,15 +19,23 @@ bool hardwareGlAvailable(const std::filesystem::path& driFolder, const char* lib
   return false;
 }
 
-// Without a GPU, Mesa runs GL on the CPU (llvmpipe). WebKit then paints the page's tiles with GL
-// too, and the blurred panels make it stall for seconds at start and after resizes. Painting the
-// tiles on the CPU (composited with GL as before) halves those stalls and the time typing takes.
-// A GPU keeps WebKit's own choice, and so does a value the user set.
+// Without a GPU, Mesa runs GL on the CPU (llvmpipe), and WebKit's GL compositor is the slowest
+// part of the start: creating its GL contexts and compiling its shaders in software, then
+// painting the page into tiles and blending them, took 700-800 ms before the first frame showed
+// (the bare window pays 450 ms of it too). Painting the page on the CPU straight into the
+// window's buffer, with no compositor, shows the same pixels in about 150 ms. Should a page ever
+// ask for compositing anyway, its tiles are painted on the CPU as well (blurred panels made
+// llvmpipe stall for seconds). A GPU keeps WebKit's own choice, and so does a value the user set
+// ("0" keeps the compositor).
+void applyRenderingPolicy(bool hardwareGl) {
+  if (hardwareGl) return;
+  // Only out of memory fails these, and WebKit then paints as it would by default, only slower.
+  (void)setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+  (void)setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
+}
+
 void applyRenderingPolicy() {
-  if (!hardwareGlAvailable("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"))) {
-    // Only out of memory fails this, and WebKit's GL painting still works, only slower.
-    (void)setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
-  }
+  applyRenderingPolicy(hardwareGlAvailable("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE")));
 }
 
 }  // namespace hshield::linux_shell

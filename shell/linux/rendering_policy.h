@@ -2,7 +2,8 @@
 
 #include <filesystem>
 
-// How WebKit paints: on the GPU where there is one, its tiles on the CPU where GL is software.
+// How WebKit paints: composited on the GPU where there is one, on the CPU without a compositor
+// where GL is software.
 namespace hshield::linux_shell {
 
 // Whether GL can run on a GPU: a DRM render node exists in `driFolder` (/dev/dri) and Mesa is
@@ -10,7 +11,11 @@ namespace hshield::linux_shell {
 // null). Without one, Mesa's GL is software (llvmpipe).
 bool hardwareGlAvailable(const std::filesystem::path& driFolder, const char* libglAlwaysSoftware);
 
-// Sets WebKit's painting for this machine through its environment; must run before GTK starts.
+// Sets WebKit's painting through its environment, for a machine with or without a GPU that GL
+// can use, leaving alone every variable the user set; must run before GTK starts.
+void applyRenderingPolicy(bool hardwareGl);
+
+// The same for this machine (hardwareGlAvailable on /dev/dri and LIBGL_ALWAYS_SOFTWARE).
 void applyRenderingPolicy();
 
 }  // namespace hshield::linux_shell

@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "linux/rendering_policy.h"
 #include "linux/web_helpers.h"
@@ -44,6 +49,49 @@ TEST(HardwareGl, NeedsARenderNodeAndNoSoftwareOverride) {
   for (const char* off : {"", "0", "false", "no"})
     EXPECT_TRUE(hardwareGlAvailable(dri, off)) << off;
   for (const char* on : {"1", "true", "yes"}) EXPECT_FALSE(hardwareGlAvailable(dri, on)) << on;
+}
+
+// The variables WebKit reads for its painting, as the policy leaves them; each case starts from
+// none set, and the test restores what the process had.
+TEST(RenderingPolicy, SoftwareGlPaintsWithoutCompositorAndKeepsUserValues) {
+  constexpr const char* kCompositing = "WEBKIT_DISABLE_COMPOSITING_MODE";
+  constexpr const char* kCpuTiles = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+  for (const char* name : {kCompositing, kCpuTiles}) {
+    const char* value = std::getenv(name);
+    saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  struct Case {
+    bool hardwareGl;
+    const char* userCompositing;  // null: not set by the user
+    const char* wantCompositing;  // null: left unset
+    const char* wantCpuTiles;
+  };
+  const Case cases[] = {
+      {false, nullptr, "1", "1"},
+      {false, "0", "0", "1"},  // the user keeps the compositor; its tiles still on the CPU
+      {true, nullptr, nullptr, nullptr},
+      {true, "1", "1", nullptr},
+  };
+  for (const Case& c : cases) {
+    unsetenv(kCompositing);
+    unsetenv(kCpuTiles);
+    if (c.userCompositing) setenv(kCompositing, c.userCompositing, 1);
+    applyRenderingPolicy(c.hardwareGl);
+    for (const auto& [name, want] :
+         {std::pair{kCompositing, c.wantCompositing}, std::pair{kCpuTiles, c.wantCpuTiles}}) {
+      const char* got = std::getenv(name);
+      EXPECT_EQ(got ? std::optional<std::string>(got) : std::nullopt,
+                want ? std::optional<std::string>(want) : std::nullopt)
+          << name << " with hardware GL " << c.hardwareGl;
+    }
+  }
+  for (const auto& [name, value] : saved) {
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  }
 }
 
 }  // namespace
