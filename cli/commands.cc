@@ -93,6 +93,7 @@ int encryptOne(const EncryptOptions& o, const std::string& path, std::string_vie
 
   Progress progress(size);
   FdReader reader(in->get(), path, [&](std::size_t n) { progress.advance(n); });
+  reader.lendRegularFile();
 
   if (toStdout) {
     FdWriter out(STDOUT_FILENO, "stdout");
@@ -130,6 +131,7 @@ int decryptOne(const DecryptOptions& o, const std::string& path, std::string_vie
   if (o.output == kStdio) {
     Progress progress(size);
     FdReader reader(in->get(), path, [&](std::size_t n) { progress.advance(n); });
+    reader.lendRegularFile();
     HeldOutput held;
     auto info = decryptFileStream(reader, password, held);
     if (!info) return reportFailure(path, info.error());
@@ -151,6 +153,7 @@ int decryptOne(const DecryptOptions& o, const std::string& path, std::string_vie
 
   Progress progress(!file && readTwice ? 2 * size : size);
   FdReader reader(in->get(), path, [&](std::size_t n) { progress.advance(n); });
+  reader.lendRegularFile();
   Result<FileInfo> info = Error{};
   if (file) {
     // Dropped unnamed when a tag fails.

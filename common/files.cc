@@ -1,6 +1,9 @@
 #include "common/files.h"
 
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 #include "engine/random.h"
@@ -39,6 +43,61 @@ void unregisterPending(const std::string& path) {
   for (std::size_t i = 0; i < kMaxPending; ++i) {
     if (pendingUsed[i] && path == pendingPaths[i]) pendingUsed[i] = false;
   }
+}
+
+// The mapping a thread's lend() is using, and where to go back to when it faults.
+struct MappingGuard {
+  sigjmp_buf back;
+  const std::uint8_t* begin = nullptr;
+  const std::uint8_t* end = nullptr;
+};
+thread_local MappingGuard* activeGuard = nullptr;
+struct sigaction previousBusAction {};
+
+extern "C" void onBusError(int sig, siginfo_t* info, void* context) {
+  MappingGuard* guard = activeGuard;
+  const auto* at = static_cast<const std::uint8_t*>(info->si_addr);
+  if (guard != nullptr && at >= guard->begin && at < guard->end) siglongjmp(guard->back, 1);
+  // Not a fault in a mapping being lent: what would have happened without this handler.
+  if ((previousBusAction.sa_flags & SA_SIGINFO) != 0 && previousBusAction.sa_sigaction != nullptr) {
+    previousBusAction.sa_sigaction(sig, info, context);
+  } else if (previousBusAction.sa_handler != SIG_DFL && previousBusAction.sa_handler != SIG_IGN) {
+    previousBusAction.sa_handler(sig);
+  } else {
+    // A fault returns to the access, which now ends the process; a sent signal is raised again
+    // and arrives once this handler returns.
+    signal(SIGBUS, SIG_DFL);
+    if (info->si_code <= 0) raise(SIGBUS);
+  }
+}
+
+void installBusHandler() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction sa {};
+    sa.sa_sigaction = onBusError;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGBUS, &sa, &previousBusAction);
+  });
+}
+
+// Runs `use` over `view`, which lies in the mapping [begin, begin + length): true when a page of it
+// faulted, which ends the call early. Nothing `use` left on its stack is unwound then; the lend()
+// callers run only the cipher and plain copies over the view.
+bool faultedWhileUsing(const std::uint8_t* begin, std::size_t length, ByteView view,
+                       const Reader::Use& use, Result<void>& used) {
+  MappingGuard guard;
+  guard.begin = begin;
+  guard.end = begin + length;
+  if (sigsetjmp(guard.back, 1) != 0) {
+    activeGuard = nullptr;
+    return true;
+  }
+  activeGuard = &guard;
+  used = use(view);
+  activeGuard = nullptr;
+  return false;
 }
 
 std::string procFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
@@ -90,6 +149,41 @@ Result<std::size_t> FdReader::read(std::span<std::uint8_t> buf) {
     }
     if (errno != EINTR) return systemError(name_);
   }
+}
+
+void FdReader::lendRegularFile() {
+  struct stat st {};
+  lendMapped_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  if (lendMapped_) installBusHandler();
+}
+
+Result<std::size_t> FdReader::lend(std::size_t max, const Use& use) {
+  if (!lendMapped_) return Reader::lend(max, use);
+  const off_t at = lseek(fd_, 0, SEEK_CUR);
+  struct stat st {};
+  if (at < 0 || fstat(fd_, &st) != 0) return systemError(name_);
+  const std::size_t n =
+      st.st_size > at ? std::min<std::uint64_t>(max, static_cast<std::uint64_t>(st.st_size - at))
+                      : 0;
+  if (n == 0) {
+    if (auto r = use({}); !r) return std::move(r).takeError();
+    return std::size_t{0};
+  }
+  // Mappings start on a page; the pages are mapped in one go rather than fault by fault.
+  const off_t start = at - at % sysconf(_SC_PAGESIZE);
+  const std::size_t length = static_cast<std::size_t>(at - start) + n;
+  void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, start);
+  if (mapped == MAP_FAILED) return Reader::lend(max, use);  // a file system without mappings
+  const auto* begin = static_cast<const std::uint8_t*>(mapped);
+  Result<void> used;
+  const bool faulted =
+      faultedWhileUsing(begin, length, ByteView(begin + (at - start), n), use, used);
+  munmap(mapped, length);
+  if (faulted) return Error{name_ + ": the file was cut short while it was being read"};
+  if (!used) return std::move(used).takeError();
+  if (lseek(fd_, at + static_cast<off_t>(n), SEEK_SET) < 0) return systemError(name_);
+  if (onRead_) onRead_(n);
+  return n;
 }
 
 Result<void> FdWriter::write(ByteView data) {

@@ -42,10 +42,21 @@ class FdReader final : public Reader {
       : fd_(fd), name_(std::move(name)), onRead_(std::move(onRead)) {}
   Result<std::size_t> read(std::span<std::uint8_t> buf) override;
 
+  // When the descriptor is a regular file, lends its bytes from a mapping of the part asked for,
+  // from the descriptor's offset on, which then moves past them like read() moves it; other kinds
+  // (pipes, terminals) keep read(). A file that another process cuts short while it is mapped
+  // makes the view's missing pages fault (SIGBUS): lend() catches that fault where it hits the
+  // mapping and returns an error instead. This installs a SIGBUS handler for the process, which
+  // hands every other SIGBUS on to the handler before it (or the default: the process ends).
+  void lendRegularFile();
+  bool canLend() const override { return lendMapped_; }
+  Result<std::size_t> lend(std::size_t max, const Use& use) override;
+
  private:
   int fd_;
   std::string name_;
   std::function<void(std::size_t)> onRead_;
+  bool lendMapped_ = false;
 };
 
 class FdWriter final : public Writer {

@@ -112,15 +112,24 @@ void WriteBehind::run() {
 Result<void> sealChunks(GcmStream& gcm, Reader& contents, Writer& out) {
   std::array<SecureBytes, kBuffers> bufs;
   WriteBehind behind(out);  // after the buffers: its destructor waits for the write running
+  const bool lent = contents.canLend();
   for (std::size_t i = 0;; ++i) {
     SecureBytes& buf = bufs[i % kBuffers];
     if (buf.empty()) buf.resize(kChunkSize);
     // The last chunk this buffer held is written out.
     if (auto r = behind.drain(kBuffers - 1); !r) return r;
-    auto got = readFull(contents, buf);
+    Result<std::size_t> got = std::size_t{0};
+    if (lent) {
+      // The cipher reads the source where it lies and writes into the buffer: no copy first.
+      got = contents.lend(kChunkSize, [&](ByteView view) { return gcm.update(view, buf.data()); });
+    } else {
+      got = readFull(contents, buf);
+      if (got) {
+        if (auto r = gcm.update(ByteView(buf).first(*got), buf.data()); !r) return r;
+      }
+    }
     if (!got) return std::move(got).takeError();
     const std::size_t n = *got;
-    if (auto r = gcm.update(ByteView(buf).first(n), buf.data()); !r) return r;
     if (n < kChunkSize) {
       if (auto r = behind.drain(0); !r) return r;
       return out.write(ByteView(buf).first(n));
@@ -129,9 +138,50 @@ Result<void> sealChunks(GcmStream& gcm, Reader& contents, Writer& out) {
   }
 }
 
+namespace {
+
+// openChunks() over a source that lends its bytes: the cipher reads them where they lie. The last
+// 16 bytes seen are held back in `tail` (copied, as the view ends with the call) and go through the
+// cipher in front of the next view once more follows.
+Result<Tag> openLentChunks(GcmStream& gcm, Reader& in, Writer& sink) {
+  std::array<SecureBytes, kBuffers> bufs;
+  Tag tail{};
+  std::size_t held = 0;      // bytes in `tail`
+  WriteBehind behind(sink);  // after the buffers: its destructor waits for the write running
+  for (std::size_t i = 0;; ++i) {
+    SecureBytes& buf = bufs[i % kBuffers];
+    if (buf.empty()) buf.resize(kChunkSize);
+    if (auto r = behind.drain(kBuffers - 1); !r) return std::move(r).takeError();
+    std::size_t ready = 0;
+    auto got = in.lend(kChunkSize, [&](ByteView view) -> Result<void> {
+      const std::size_t total = held + view.size();
+      ready = total > kTagSize ? total - kTagSize : 0;
+      const std::size_t fromTail = std::min(held, ready);
+      const std::size_t fromView = ready - fromTail;
+      if (auto r = gcm.update(ByteView(tail).first(fromTail), buf.data()); !r) return r;
+      if (auto r = gcm.update(view.first(fromView), buf.data() + fromTail); !r) return r;
+      Tag next{};
+      auto end = std::copy(tail.begin() + static_cast<long>(fromTail),
+                           tail.begin() + static_cast<long>(held), next.begin());
+      std::copy(view.begin() + static_cast<long>(fromView), view.end(), end);
+      held = total - ready;
+      tail = next;
+      return {};
+    });
+    if (!got) return std::move(got).takeError();
+    if (*got < kChunkSize) {
+      if (auto r = behind.drain(0); !r) return std::move(r).takeError();
+      if (auto r = sink.write(ByteView(buf).first(ready)); !r) return std::move(r).takeError();
+      if (held < kTagSize) return makeError(msg::kFileDecryptFailed);  // body shorter than the tag
+      return tail;
+    }
+    if (auto r = behind.push(ByteView(buf).first(ready)); !r) return std::move(r).takeError();
+  }
+}
+
 // The last 16 bytes of the source are the tag, so each chunk's last 16 bytes are held back and
 // copied to the front of the next buffer until it is known whether more follows.
-Result<Tag> openChunks(GcmStream& gcm, Reader& in, Writer& sink) {
+Result<Tag> openReadChunks(GcmStream& gcm, Reader& in, Writer& sink) {
   std::array<SecureBytes, kBuffers> bufs;
   std::size_t held = 0;      // bytes of the previous chunk at the front of the buffer
   ByteView tail;             // those bytes in the previous buffer, which is only read meanwhile
@@ -161,6 +211,12 @@ Result<Tag> openChunks(GcmStream& gcm, Reader& in, Writer& sink) {
     tail = ByteView(buf).subspan(ready, kTagSize);
     held = kTagSize;
   }
+}
+
+}  // namespace
+
+Result<Tag> openChunks(GcmStream& gcm, Reader& in, Writer& sink) {
+  return in.canLend() ? openLentChunks(gcm, in, sink) : openReadChunks(gcm, in, sink);
 }
 
 }  // namespace hshield

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 
 #include "engine/result.h"
@@ -15,6 +16,15 @@ class Reader {
   virtual ~Reader() = default;
   // Reads up to buf.size() bytes; 0 means the end.
   virtual Result<std::size_t> read(std::span<std::uint8_t> buf) = 0;
+
+  // Sources whose bytes can be seen in place (memory, a mapped file) lend them instead of copying
+  // them out: lend() runs `use` over a view of the next bytes, `max` of them or fewer only where
+  // the source ends, and moves past them. The view is valid during the call only. Returns how many
+  // bytes were lent (0 at the end) or the first error, `use`'s own included. Where canLend() is
+  // false, lend() goes through read() and a copy, so callers that would rather read() ask first.
+  using Use = std::function<Result<void>(ByteView)>;
+  virtual bool canLend() const { return false; }
+  virtual Result<std::size_t> lend(std::size_t max, const Use& use);
 };
 
 class Writer {
@@ -27,6 +37,8 @@ class SpanReader final : public Reader {
  public:
   explicit SpanReader(ByteView data) : data_(data) {}
   Result<std::size_t> read(std::span<std::uint8_t> buf) override;
+  bool canLend() const override { return true; }
+  Result<std::size_t> lend(std::size_t max, const Use& use) override;
 
  private:
   ByteView data_;

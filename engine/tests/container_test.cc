@@ -49,9 +49,14 @@ class TricklingReader final : public Reader {
   std::size_t calls_ = 0;
 };
 
-Bytes sealStreaming(const FileInfo& info, ByteView contents) {
+// Trickling pieces through read(), or a whole view lent per chunk (SpanReader lends).
+enum class Source { kRead, kLent };
+
+Bytes sealStreaming(const FileInfo& info, ByteView contents, Source source = Source::kRead) {
   Bytes out;
-  TricklingReader reader(contents);
+  TricklingReader trickling(contents);
+  SpanReader lending(contents);
+  Reader& reader = source == Source::kRead ? static_cast<Reader&>(trickling) : lending;
   BufferWriter<Bytes> writer(out);
   auto r = encryptFileStreamWith(info, reader, writer, kPassword, fixedHeader());
   EXPECT_TRUE(r.ok()) << r.error();
@@ -85,20 +90,24 @@ TEST(Container, StreamingGivesTheOnePieceBytesAndRoundTrips) {
        {std::size_t{0}, std::size_t{1}, kChunkSize - 1, kChunkSize, kChunkSize + 17,
         3 * kChunkSize + 5, kChunkSize - record - 1, kChunkSize - record, kChunkSize - record + 8,
         kChunkSize - record + 16, kChunkSize - record + 17}) {
-    SCOPED_TRACE(size);
-    const Bytes contents = pattern(size);
-    const Bytes container = sealStreaming(info, contents);
-    EXPECT_EQ(container, sealInOnePiece(info, contents));
-    EXPECT_EQ(container.size(), 61 + writeMetadata(info.name, info.type).size() + size);
+    for (const Source source : {Source::kRead, Source::kLent}) {
+      SCOPED_TRACE(testing::Message() << size << (source == Source::kRead ? " read" : " lent"));
+      const Bytes contents = pattern(size);
+      const Bytes container = sealStreaming(info, contents, source);
+      EXPECT_EQ(container, sealInOnePiece(info, contents));
+      EXPECT_EQ(container.size(), 61 + writeMetadata(info.name, info.type).size() + size);
 
-    SecureBytes restored;
-    TricklingReader reader(container);
-    BufferWriter<SecureBytes> writer(restored);
-    auto got = decryptFileStream(reader, kPassword, writer);
-    ASSERT_TRUE(got.ok()) << got.error();
-    EXPECT_EQ(got->name, info.name);
-    EXPECT_EQ(got->type, kDefaultType);
-    EXPECT_TRUE(std::equal(restored.begin(), restored.end(), contents.begin(), contents.end()));
+      SecureBytes restored;
+      TricklingReader trickling(container);
+      SpanReader lending(container);
+      Reader& reader = source == Source::kRead ? static_cast<Reader&>(trickling) : lending;
+      BufferWriter<SecureBytes> writer(restored);
+      auto got = decryptFileStream(reader, kPassword, writer);
+      ASSERT_TRUE(got.ok()) << got.error();
+      EXPECT_EQ(got->name, info.name);
+      EXPECT_EQ(got->type, kDefaultType);
+      EXPECT_TRUE(std::equal(restored.begin(), restored.end(), contents.begin(), contents.end()));
+    }
   }
 }
 
