@@ -3,7 +3,9 @@
 // pause and the key derivation and sealing), and the time from the click on the primary button
 // to the result, for a short typed text and a large text put into the field by script, and for
 // decrypting the large block; the latency of keystrokes typed into the field holding the large
-// text. The same frame figures with nothing running are the baseline of the display. Prints
+// text, through WebDriver and from inside the page, beside a bare text area holding the same text,
+// and of pasting the large text with the keyboard.
+// The same frame figures with nothing running are the baseline of the display. Prints
 // figures; asserts only that every run produced the whole result and that the text operations
 // ran on the page's worker thread.
 //
@@ -354,6 +356,98 @@ async function keystrokes(id: string, count: number): Promise<number[]> {
   return driver.execute<number[]>('return window.__hsKeys;');
 }
 
+/**
+ * Keystrokes typed from inside the page, without WebDriver's round trip: each key is a keydown
+ * event on the field (the page's own key listeners see it as they see a real key), then the
+ * editing command a typed character runs (`insertText`: WebKit's editing, the field's input
+ * event and the page's handling of it), timed from the keydown to the second animation frame
+ * after it, when the frame showing the character has been drawn. The caret is put at the end or
+ * the start of the field's text before the first key; each key goes where the last one went.
+ */
+const PAGE_KEYS = `async (id, count, at) => {
+  const field = document.getElementById(id);
+  const frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  field.focus();
+  const caret = at === 'start' ? 0 : field.value.length;
+  field.setSelectionRange(caret, caret);
+  await frames();
+  const times = [];
+  for (let i = 0; i < count; i++) {
+    const down = performance.now();
+    field.dispatchEvent(new KeyboardEvent('keydown', { key: 'x', code: 'KeyX', bubbles: true, cancelable: true }));
+    document.execCommand('insertText', false, 'x');
+    field.dispatchEvent(new KeyboardEvent('keyup', { key: 'x', code: 'KeyX', bubbles: true }));
+    await frames();
+    times.push(performance.now() - down);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return times;
+}`;
+
+/**
+ * A plain text area with the page field's classes, laid over the field and holding `arguments[1]`
+ * (removed again when `arguments[1]` is null): what WebKit alone costs, without the page's state,
+ * handlers and re-renders.
+ */
+const BARE_FIELD = `
+  const [id, text] = arguments;
+  document.getElementById('bare-field')?.remove();
+  if (text === null) return 0;
+  const field = document.getElementById(id);
+  const box = field.getBoundingClientRect();
+  const bare = document.createElement('textarea');
+  bare.id = 'bare-field';
+  bare.className = field.className;
+  bare.style.cssText = 'position:fixed;z-index:50;left:' + box.left + 'px;top:' + box.top + 'px;width:' + box.width + 'px;height:' + box.height + 'px;';
+  document.body.appendChild(bare);
+  bare.value = text;
+  return bare.value.length;
+`;
+
+/**
+ * Times a paste into the field: from the keydown of its key (seen in the capture phase) to the
+ * second animation frame after the field holds `arguments[1]` characters, when the frame showing
+ * the pasted text has been drawn; notes whether the caret's line, at the end of the text, is
+ * in view. `window.__hsPaste` resolves with the record.
+ */
+const PASTE_RECORDER = `
+  const [id, length] = arguments;
+  const field = document.getElementById(id);
+  let down = null;
+  field.addEventListener('keydown', () => { down ??= performance.now(); }, { capture: true });
+  window.__hsPaste = new Promise((resolve) => {
+    const frame = () => {
+      if (down === null || field.value.length < length) return requestAnimationFrame(frame);
+      requestAnimationFrame(() => requestAnimationFrame(() => resolve({
+        ms: performance.now() - down,
+        length: field.value.length,
+        caretShown: field.scrollHeight - field.scrollTop - field.clientHeight < field.clientHeight,
+      })));
+    };
+    requestAnimationFrame(frame);
+  });
+`;
+
+/** WebDriver's keys: the Control modifier, and the key that releases it. */
+const CONTROL = '\uE009';
+const NULL_KEY = '\uE000';
+
+async function pageKeys(id: string, count: number, at: 'end' | 'start'): Promise<number[]> {
+  return driver.evaluate<number[]>(PAGE_KEYS, id, count, at);
+}
+
+/** The first key's time and the later keys' median and worst, with the per-key values. */
+function keyFigures(label: string, times: number[]) {
+  const later = times.slice(1);
+  put(label, {
+    runs: times.length,
+    'first key: keydown → drawn ms': ms(times[0]),
+    'later keys: keydown → drawn ms, median': later.length ? ms(median(later)) : '',
+    'later keys: keydown → drawn ms, worst': later.length ? ms(Math.max(...later)) : '',
+  });
+  perRun.push(`${label}: keydown → drawn ${times.map((t) => Math.round(t)).join(' ')}`);
+}
+
 async function measureIdle(label: string) {
   const samples: IdleSample[] = [];
   for (let run = 1; run <= RUNS; run++) samples.push(await idleOnce());
@@ -406,13 +500,70 @@ it('text encryption keeps the page drawing', async () => {
   const block = await copied('COPY CIPHERTEXT');
   expect(block.split('\n')[7]).toHaveLength((size + 16) * 2);
 
-  const typed = await keystrokes('plaintext-field', KEYSTROKES);
-  put(`typing with ${LARGE_MIB} MiB in the field`, {
-    runs: typed.length,
-    'keydown → drawn ms, median': ms(median(typed)),
-    'keydown → drawn ms, worst': ms(Math.max(...typed)),
+  // Typing with the large text in the field. Each case starts from the text just put in, so its
+  // first key is the first after the text arrived.
+  keyFigures('typing at the end, WebDriver keys', await keystrokes('plaintext-field', KEYSTROKES));
+  const settleField = async () => {
+    await nextFrames(app);
+    await new Promise((r) => setTimeout(r, 1000));
+  };
+  for (const at of ['end', 'start'] as const) {
+    expect(await fillField('plaintext-field', large)).toBe(size);
+    await settleField();
+    // At the start every key lays out the whole text after it again: a few keys say enough.
+    const count = at === 'end' ? KEYSTROKES : 3;
+    keyFigures(`typing at the ${at}, in-page keys`, await pageKeys('plaintext-field', count, at));
+  }
+  for (const at of ['end', 'start'] as const) {
+    expect(await driver.execute(BARE_FIELD, 'plaintext-field', large)).toBe(size);
+    await settleField();
+    const count = at === 'end' ? KEYSTROKES : 3;
+    keyFigures(`bare text area, typing at the ${at}`, await pageKeys('bare-field', count, at));
+  }
+  await driver.execute(BARE_FIELD, 'plaintext-field', null);
+
+  // The large text pasted with the keyboard into the empty field (put on the clipboard from the
+  // field itself), then keys typed after it.
+  const field = await driver.find('#plaintext-field');
+  expect(await fillField('plaintext-field', large)).toBe(size);
+  await settleField();
+  await driver.sendKeys(field, `${CONTROL}a${NULL_KEY}`);
+  await driver.sendKeys(field, `${CONTROL}c${NULL_KEY}`);
+  await waitFor(async () => (await readClipboard(app.display!)) === large, {
+    what: 'the large text on the clipboard',
   });
-  perRun.push(`typing: keydown → drawn ${typed.map((t) => Math.round(t)).join(' ')}`);
+  expect(await fillField('plaintext-field', '')).toBe(0);
+  await settleField();
+  await driver.execute(PASTE_RECORDER, 'plaintext-field', size);
+  await driver.sendKeys(field, `${CONTROL}v${NULL_KEY}`);
+  const pasted = await driver.evaluate<{ ms: number; length: number; caretShown: boolean }>(
+    `() => window.__hsPaste`,
+  );
+  expect(pasted.length).toBe(size);
+  expect(pasted.caretShown).toBe(true);
+  await waitFor(
+    () =>
+      driver.execute<boolean>(
+        `return [...document.querySelectorAll('span')]
+           .some((s) => s.textContent === 'Characters: ' + arguments[0]);`,
+        size,
+      ),
+    { what: 'the counter to show the pasted text' },
+  );
+  await settleField();
+  const afterPaste = await pageKeys('plaintext-field', KEYSTROKES, 'end');
+  put(`paste ${LARGE_MIB} MiB, then in-page keys`, {
+    runs: afterPaste.length,
+    'Ctrl+V: keydown → drawn ms': ms(pasted.ms),
+    'first key: keydown → drawn ms': ms(afterPaste[0]),
+    'later keys: keydown → drawn ms, median': ms(median(afterPaste.slice(1))),
+    'later keys: keydown → drawn ms, worst': ms(Math.max(...afterPaste.slice(1))),
+  });
+  // The block back on the clipboard, so that copying the restored text below changes it.
+  expect(await copied('COPY CIPHERTEXT')).toBe(block);
+  perRun.push(
+    `paste: Ctrl+V → drawn ${Math.round(pasted.ms)}; keys after it ${afterPaste.map((t) => Math.round(t)).join(' ')}`,
+  );
 
   // The same block back to its text in the decryption module.
   await openModule(app, 'Decrypt Text');
