@@ -71,24 +71,27 @@ function timeCli(...args: string[]): number {
 
 /**
  * Presses the button `buttonText` from inside the page and resolves with the milliseconds until
- * the log's newest entry is `entry`; fails on a failed save.
+ * the log's newest entry is `entry`; fails on a failed save. A mutation observer watches the log,
+ * so nothing runs in the page while the shell saves.
  */
 function timeSave(app: AppSession, buttonText: string, entry: string): Promise<number> {
   return app.driver.evaluate<number>(
     `(text, entry) => new Promise((resolve, reject) => {
-       const items = () => [...document.querySelectorAll('[role=region][aria-labelledby="activity-log-title"] li p')]
-         .map((p) => p.textContent);
+       const log = document.querySelector('[role=region][aria-labelledby="activity-log-title"]');
+       const items = () => [...log.querySelectorAll('li p')].map((p) => p.textContent);
        const before = items().length;
        const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text);
-       const start = performance.now();
-       const check = () => {
-         const newest = items()[0];
-         if (newest === entry && items().length !== before) resolve(performance.now() - start);
-         else if (newest.startsWith('Download failed')) reject(new Error(newest));
-         else setTimeout(check, 2);
-       };
+       let start = 0;
+       const observer = new MutationObserver(() => {
+         const seen = items();
+         if (seen[0] === entry && seen.length !== before) resolve(performance.now() - start);
+         else if (seen[0]?.startsWith('Download failed')) reject(new Error(seen[0]));
+         else return;
+         observer.disconnect();
+       });
+       observer.observe(log, { childList: true, subtree: true, characterData: true });
+       start = performance.now();
        button.click();
-       check();
      })`,
     buttonText,
     entry,

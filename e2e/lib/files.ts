@@ -98,7 +98,9 @@ export function sha256File(path: string): Promise<string> {
 
 /**
  * Presses the module's primary button from inside the page and resolves with the milliseconds
- * until the result area `resultCss` appears (the workspace's fixed pause included).
+ * until the result area `resultCss` appears (the workspace's fixed pause included). The page is
+ * watched with a mutation observer, so waiting takes no time of its own from a long job: nothing
+ * runs until the page changes.
  */
 export function timePrimaryButton(
   app: AppSession,
@@ -108,13 +110,20 @@ export function timePrimaryButton(
   return app.driver.evaluate<number>(
     `(text, css) => new Promise((resolve) => {
        const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text);
-       const start = performance.now();
-       const check = () => {
-         if (document.querySelector(css)) resolve(performance.now() - start);
-         else setTimeout(check, 5);
-       };
+       let start = 0;
+       const observer = new MutationObserver(() => {
+         if (!document.querySelector(css)) return;
+         observer.disconnect();
+         resolve(performance.now() - start);
+       });
+       observer.observe(document.body, {
+         childList: true,
+         subtree: true,
+         attributes: true,
+         attributeFilter: ['aria-label'],
+       });
+       start = performance.now();
        button.click();
-       check();
      })`,
     buttonText,
     resultCss,
