@@ -15,7 +15,7 @@ export function progressText(progress: Progress, t: TextCatalogue): string {
 
 /**
  * A running job's bar, with its percent and sizes written under it. The bar steps to each new
- * figure without a transition: it moves a few times a second anyway, and a transition would
+ * figure without a transition: it moves about once a second anyway, and a transition would
  * repaint it in every frame between, on the cores the job runs on.
  */
 export function ProgressBar({ progress, t }: { progress: Progress; t: TextCatalogue }) {

@@ -85,7 +85,7 @@ export function createNativeFiles(core: Core, bridge: FileBridge): NativeFiles {
       running.set(id, entry);
       const current = () => running.get(id) === entry && core.isCurrentTurn(id, turn);
 
-      // Progress is asked for once the job has run about a second, then a few times a second,
+      // Progress is asked for once the job has run about a second, then about once a second,
       // each question after the last answer.
       const poll = () => {
         if (!current()) return;

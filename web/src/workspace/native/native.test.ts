@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { MESSAGES } from '../../engine/messages';
 import { startMotionBudget } from '../../theme/motion';
 import { file, setup } from '../state/testing';
+import { PROGRESS_POLL_MS } from '../state/timing';
 import type { FileModuleId, WorkspaceState } from '../state/types';
 import { connectBridge, findTransport } from './bridge';
 import { fakeWindow, handle, nativeFile, nativeResult } from './testing';
@@ -97,7 +98,7 @@ describe('a file the window holds', () => {
     expect(ws.state.modules['file-encrypt'].progress).toBeNull();
     await vi.advanceTimersByTimeAsync(1);
     expect(ws.state.modules['file-encrypt'].progress).toEqual({ done: 3 << 20, total: 8 << 20 });
-    await vi.advanceTimersByTimeAsync(500);
+    await vi.advanceTimersByTimeAsync(2 * PROGRESS_POLL_MS);
     expect(win.ops('progress').map((r) => r.job)).toEqual([job.job, job.job, job.job]);
 
     win.finish({ result: ENCRYPTED });
@@ -112,7 +113,7 @@ describe('a file the window holds', () => {
     );
     // Polling stops with the job.
     const asked = win.ops('progress').length;
-    await vi.advanceTimersByTimeAsync(1000);
+    await vi.advanceTimersByTimeAsync(2 * PROGRESS_POLL_MS);
     expect(win.ops('progress')).toHaveLength(asked);
 
     win.state.saveReply = { saved: 'report.pdf (1).hshield' };

@@ -12,5 +12,9 @@ export const NOTICE_MS = 4000;
 export const COPIED_MS = 2000;
 /** How long a job of the window's engine runs before its progress and Cancel button show. */
 export const PROGRESS_AFTER_MS = 1000;
-/** How often a running job's progress is asked for once it shows. */
-export const PROGRESS_POLL_MS = 250;
+/**
+ * How often a running job's progress is asked for once it shows. Each new figure repaints the two
+ * bars and their texts, and with software rendering that costs the web process about a tenth of a
+ * second of CPU taken from the job's threads on the same cores; once a second keeps the bar live.
+ */
+export const PROGRESS_POLL_MS = 1000;
