@@ -1,7 +1,7 @@
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { cleanup, createEvent, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { en } from '../i18n';
-import { InputField } from './TextParts';
+import { InputField, LARGE_PASTE } from './TextParts';
 
 afterEach(cleanup);
 
@@ -54,4 +54,37 @@ describe('text input field', () => {
       expect(field.value).toBe(text);
     }
   });
+
+  it.each([
+    ['a large text', 'y'.repeat(LARGE_PASTE), true],
+    ['a large text with line ends', 'line\n'.repeat(LARGE_PASTE / 5 + 1), true],
+    ['a text one character short of large', 'y'.repeat(LARGE_PASTE - 1), false],
+  ])('pastes %s over the selection', (_, pasted, taken) => {
+    pastes(pasted, taken, pasted);
+  });
+
+  it('pastes a large text with CR LF line ends as the field keeps line ends', () => {
+    const lines = 'line\n'.repeat(LARGE_PASTE / 5 + 1);
+    pastes(lines.replaceAll('\n', '\r\n'), true, lines);
+  });
 });
+
+/** Pastes `pasted` over the middle two characters of a typed text and checks what the field shows. */
+function pastes(pasted: string, taken: boolean, shown: string) {
+  const { field, setInput } = renderField('');
+  edit(field, 'ab--cd', 2);
+  field.setSelectionRange(2, 4);
+  const paste = createEvent.paste(field, { clipboardData: { getData: () => pasted } });
+  fireEvent(field, paste);
+  // A smaller paste is left to the editor, whose change event reports it.
+  expect(paste.defaultPrevented).toBe(taken);
+  if (!taken) return;
+  const text = `ab${shown}cd`;
+  expect([field.value, field.selectionStart, field.selectionEnd]).toEqual([
+    text,
+    2 + shown.length,
+    2 + shown.length,
+  ]);
+  expect(document.activeElement).toBe(field);
+  expect(setInput).toHaveBeenLastCalledWith('text-encrypt', text);
+}

@@ -36,6 +36,16 @@ const FIELDS: Record<
   },
 };
 
+/**
+ * Pastes of at least this many characters go into the field in one change of its text instead of
+ * through the editor's own paste. WebKit's paste of a large text into a text area holds the page
+ * 11-15 ms a KiB here (1 MiB: 11-12 s; 64 KiB: about 1 s); putting the same text in at the
+ * selection in one change costs one layout of the field's text, 3-4 times less, and the keys typed
+ * at the end after it cost a fraction of what they cost after the editor's paste. What that gives
+ * up: the editor's undo does not take such a paste back.
+ */
+export const LARGE_PASTE = 65_536;
+
 export interface InputFieldProps {
   module: TextModuleId;
   value: string;
@@ -74,6 +84,20 @@ export function InputField({ module, value, actions, t, children }: InputFieldPr
         id={field.id}
         onChange={(e) => {
           held.current = e.currentTarget.value;
+          actions.setInput(module, held.current);
+        }}
+        onPaste={(e) => {
+          // Line ends as the field keeps them, so the caret lands right after the pasted text.
+          const pasted = e.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n');
+          if (pasted.length < LARGE_PASTE) return;
+          e.preventDefault();
+          const element = e.currentTarget;
+          element.setRangeText(pasted, element.selectionStart, element.selectionEnd, 'end');
+          // Focusing the field again scrolls its caret, now after the pasted text, into view, as
+          // the editor's own paste does.
+          element.blur();
+          element.focus();
+          held.current = element.value;
           actions.setInput(module, held.current);
         }}
         placeholder={t[field.placeholder]}
