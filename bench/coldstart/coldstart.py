@@ -85,7 +85,8 @@ def end_program(program):
 
 
 def one_run(binary, probe, display):
-    """Returns the probe's marks (finished, content, render) in milliseconds after exec."""
+    """Returns the probe's marks (gtk, started, finished, content, frame, render) in milliseconds
+    after exec."""
     home = tempfile.mkdtemp(prefix='hs-coldstart-home-')
     report = os.path.join(home, 'first-render')
     env = program_env(display, home)
@@ -144,7 +145,7 @@ def main():
           f'{os.cpu_count()} CPUs')
     print(f'load average (1/5/15 min) before: {load_before[0]:.2f} {load_before[1]:.2f} '
           f'{load_before[2]:.2f}, after: {load_after[0]:.2f} {load_after[1]:.2f} {load_after[2]:.2f}')
-    marks = ('finished', 'content', 'frame', 'render')
+    marks = ('gtk', 'started', 'finished', 'content', 'frame', 'render')
     print(f'{"median ms":10}' + ''.join(f'{m:>10}' for m in marks) + f'{"render min":>12}'
           f'{"render max":>12}')
     for name, runs in figures.items():

@@ -4,8 +4,10 @@
  * until the page has content (the body, and #root filled when the page has one): "content". Then
  * for the next animation frame ("frame", the frame that paints that content is being prepared)
  * and the one after ("render", that frame has been painted). It appends "MARK NS" lines
- * (CLOCK_MONOTONIC), with "finished" for the end of the load, to the file named by
- * HS_COLDSTART_REPORT. The same module measures the program and the bare window alike. */
+ * (CLOCK_MONOTONIC) to the file named by HS_COLDSTART_REPORT, with the steps before: "gtk" when
+ * GTK loads the module (the process has started and GTK is initialising), "started" when the
+ * first load starts (the web process is up and asked for the page) and "finished" for the end of
+ * the load. The same module measures the program and the bare window alike. */
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -35,6 +37,7 @@ static const char kWaitForRender[] = WAIT_FOR_CONTENT
 
 static char* report_path;
 static gboolean watching;
+static gboolean started_reported;
 static gboolean finished_reported;
 
 static void report(const char* what) {
@@ -74,6 +77,10 @@ static gboolean on_load_changed(GSignalInvocationHint* hint, guint count, const 
   if (count < 2) return TRUE;
   WebKitWebView* view = WEBKIT_WEB_VIEW(g_value_get_object(&params[0]));
   const WebKitLoadEvent event = (WebKitLoadEvent)g_value_get_enum(&params[1]);
+  if (event == WEBKIT_LOAD_STARTED && !started_reported) {
+    started_reported = TRUE;
+    report("started");
+  }
   if (event == WEBKIT_LOAD_FINISHED && !finished_reported) {
     finished_reported = TRUE;
     report("finished");
@@ -93,6 +100,7 @@ G_MODULE_EXPORT void gtk_module_init(gint* argc, gchar*** argv) {
   const char* path = getenv("HS_COLDSTART_REPORT");
   if (path == NULL) return;
   report_path = g_strdup(path);
+  report("gtk");
   /* Only this process is measured: the web and network processes it starts do not load us. */
   unsetenv("GTK_MODULES");
   g_type_class_ref(WEBKIT_TYPE_WEB_VIEW);
