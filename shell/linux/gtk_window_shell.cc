@@ -211,7 +211,7 @@ std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings,
   launchFile_ = std::move(launchFile);
   g_set_prgname(settings.identifier.c_str());
   g_set_application_name("Helion Shield");
-  linux_shell::applyRenderingPolicy();
+  linux_shell::applyRenderingPolicy(startedByWebdriver());
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::string(
         "cannot open a display: no graphical session is available (DISPLAY is not set or the "

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 // How WebKit paints: composited on the GPU where there is one, on the CPU without a compositor
-// where GL is software.
+// where GL is software (with one, its tiles painted on the CPU, under WebDriver).
 namespace hshield::linux_shell {
 
 // Whether GL can run on a GPU: a DRM render node exists in `driFolder` (/dev/dri) and Mesa is
@@ -12,10 +12,11 @@ namespace hshield::linux_shell {
 bool hardwareGlAvailable(const std::filesystem::path& driFolder, const char* libglAlwaysSoftware);
 
 // Sets WebKit's painting through its environment, for a machine with or without a GPU that GL
-// can use, leaving alone every variable the user set; must run before GTK starts.
-void applyRenderingPolicy(bool hardwareGl);
+// can use and for a window users see or one a WebDriver session drives, leaving alone every
+// variable the user set; must run before GTK starts.
+void applyRenderingPolicy(bool hardwareGl, bool drivenByWebDriver);
 
 // The same for this machine (hardwareGlAvailable on /dev/dri and LIBGL_ALWAYS_SOFTWARE).
-void applyRenderingPolicy();
+void applyRenderingPolicy(bool drivenByWebDriver);
 
 }  // namespace hshield::linux_shell
