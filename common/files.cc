@@ -154,7 +154,23 @@ Result<std::size_t> FdReader::read(std::span<std::uint8_t> buf) {
 void FdReader::lendRegularFile() {
   struct stat st {};
   lendMapped_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
-  if (lendMapped_) installBusHandler();
+}
+
+MappedUse useMapped(int fd, std::uint64_t at, std::size_t n, const Reader::Use& use,
+                    Result<void>& used) {
+  installBusHandler();
+  // Mappings start on a page; the pages are mapped in one go rather than fault by fault.
+  const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  const std::uint64_t start = at - at % page;
+  const std::size_t length = static_cast<std::size_t>(at - start) + n;
+  void* mapped =
+      mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(start));
+  if (mapped == MAP_FAILED) return MappedUse::unmappable;
+  const auto* begin = static_cast<const std::uint8_t*>(mapped);
+  const bool faulted =
+      faultedWhileUsing(begin, length, ByteView(begin + (at - start), n), use, used);
+  munmap(mapped, length);
+  return faulted ? MappedUse::cutShort : MappedUse::used;
 }
 
 Result<std::size_t> FdReader::lend(std::size_t max, const Use& use) {
@@ -169,17 +185,15 @@ Result<std::size_t> FdReader::lend(std::size_t max, const Use& use) {
     if (auto r = use({}); !r) return std::move(r).takeError();
     return std::size_t{0};
   }
-  // Mappings start on a page; the pages are mapped in one go rather than fault by fault.
-  const off_t start = at - at % sysconf(_SC_PAGESIZE);
-  const std::size_t length = static_cast<std::size_t>(at - start) + n;
-  void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, start);
-  if (mapped == MAP_FAILED) return Reader::lend(max, use);  // a file system without mappings
-  const auto* begin = static_cast<const std::uint8_t*>(mapped);
   Result<void> used;
-  const bool faulted =
-      faultedWhileUsing(begin, length, ByteView(begin + (at - start), n), use, used);
-  munmap(mapped, length);
-  if (faulted) return Error{name_ + ": the file was cut short while it was being read"};
+  switch (useMapped(fd_, static_cast<std::uint64_t>(at), n, use, used)) {
+    case MappedUse::unmappable:
+      return Reader::lend(max, use);  // a file system without mappings
+    case MappedUse::cutShort:
+      return Error{name_ + ": the file was cut short while it was being read"};
+    case MappedUse::used:
+      break;
+  }
   if (!used) return std::move(used).takeError();
   if (lseek(fd_, at + static_cast<off_t>(n), SEEK_SET) < 0) return systemError(name_);
   if (onRead_) onRead_(n);

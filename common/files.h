@@ -35,6 +35,15 @@ class Fd {
 // Describes errno with the path it concerns.
 Error systemError(const std::string& what);
 
+// Runs `use` over `n` bytes of the regular file `fd` from position `at`, seen through a mapping
+// made for the call (its pages read in one go), with `used` set to what `use` returned. A page of
+// the view that faults because another process cut the file short (SIGBUS) ends the call early
+// instead of the process. The first use installs a SIGBUS handler for the process, which hands
+// every other SIGBUS on to the handler before it (or the default: the process ends).
+enum class MappedUse { used, cutShort, unmappable };
+MappedUse useMapped(int fd, std::uint64_t at, std::size_t n, const Reader::Use& use,
+                    Result<void>& used);
+
 class FdReader final : public Reader {
  public:
   // `onRead` is told how many bytes arrived (for the progress bar).
@@ -45,9 +54,7 @@ class FdReader final : public Reader {
   // When the descriptor is a regular file, lends its bytes from a mapping of the part asked for,
   // from the descriptor's offset on, which then moves past them like read() moves it; other kinds
   // (pipes, terminals) keep read(). A file that another process cuts short while it is mapped
-  // makes the view's missing pages fault (SIGBUS): lend() catches that fault where it hits the
-  // mapping and returns an error instead. This installs a SIGBUS handler for the process, which
-  // hands every other SIGBUS on to the handler before it (or the default: the process ends).
+  // gives an error (see useMapped).
   void lendRegularFile();
   bool canLend() const override { return lendMapped_; }
   Result<std::size_t> lend(std::size_t max, const Use& use) override;

@@ -10,15 +10,17 @@
 namespace hshield::bridge {
 
 // Reads the chosen file from its start by position (jobs of one file never share an offset), and
-// fails when the file is not the one that was chosen any more: cut short, or grown. Counts what
-// it reads for the progress, and fails at once when the job is cancelled.
+// fails when the file is not the one that was chosen any more: cut short, or grown. A regular
+// file's bytes are lent from a mapping, as the command line reads them, rather than copied out.
+// Counts what it reads for the progress, and fails at once when the job is cancelled.
 class SourceReader final : public Reader {
  public:
   SourceReader(int fd, std::string name, std::uint64_t size, std::atomic<std::uint64_t>& done,
-               const std::atomic<bool>& cancel)
-      : fd_(fd), name_(std::move(name)), size_(size), done_(done), cancel_(cancel) {}
+               const std::atomic<bool>& cancel);
 
   Result<std::size_t> read(std::span<std::uint8_t> buf) override;
+  bool canLend() const override { return regular_; }
+  Result<std::size_t> lend(std::size_t max, const Use& use) override;
   void rewind() { offset_ = 0; }
   const std::optional<std::string>& failure() const { return failure_; }
 
@@ -33,6 +35,7 @@ class SourceReader final : public Reader {
   std::uint64_t offset_ = 0;
   std::atomic<std::uint64_t>& done_;
   const std::atomic<bool>& cancel_;
+  bool regular_ = false;
   std::optional<std::string> failure_;
 };
 

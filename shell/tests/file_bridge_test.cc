@@ -355,27 +355,50 @@ TEST_F(FileBridgeTest, ASourceThatChangesFailsWithAReadError) {
   }
 }
 
-// While it is read, by the reader itself: cut short, or longer than when it was chosen.
+// While it is read, by the reader itself: cut short, or longer than when it was chosen; through
+// read() and through the bytes it lends from a mapping, which must be the file's own.
 TEST_F(FileBridgeTest, TheSourceReaderNoticesAFileChangingUnderIt) {
   const struct {
     const char* what;
     std::size_t sizeNow;
-  } cases[] = {{"shrinks", 3000}, {"grows", 9000}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    writeFile(sources / "r.bin", pattern(6000));
-    Fd fd(open((sources / "r.bin").c_str(), O_RDONLY | O_CLOEXEC));
-    std::atomic<std::uint64_t> done{0};
-    std::atomic<bool> cancel{false};
-    SourceReader reader(fd.get(), "r.bin", 6000, done, cancel);
-    std::array<std::uint8_t, 2000> buf{};
-    ASSERT_TRUE(reader.read(buf));
-    ASSERT_EQ(truncate((sources / "r.bin").c_str(), static_cast<off_t>(c.sizeNow)), 0);
-    Result<std::size_t> n = std::size_t{0};
-    do n = reader.read(buf);
-    while (n && *n > 0);
-    EXPECT_FALSE(n);
-    EXPECT_TRUE(reader.failure());
+  } cases[] = {{"unchanged", 6000}, {"shrinks", 3000}, {"grows", 9000}};
+  const std::string content = pattern(6000);
+  for (const bool lending : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (lending ? ", lent" : ", read"));
+      writeFile(sources / "r.bin", content);
+      Fd fd(open((sources / "r.bin").c_str(), O_RDONLY | O_CLOEXEC));
+      std::atomic<std::uint64_t> done{0};
+      std::atomic<bool> cancel{false};
+      SourceReader reader(fd.get(), "r.bin", 6000, done, cancel);
+      ASSERT_TRUE(reader.canLend());
+      std::string seen;
+      const auto next = [&]() -> Result<std::size_t> {
+        if (!lending) {
+          std::array<std::uint8_t, 2000> buf{};
+          auto n = reader.read(buf);
+          if (n) seen.append(reinterpret_cast<const char*>(buf.data()), *n);
+          return n;
+        }
+        return reader.lend(2000, [&](ByteView view) -> Result<void> {
+          seen.append(reinterpret_cast<const char*>(view.data()), view.size());
+          return {};
+        });
+      };
+      ASSERT_TRUE(next());
+      ASSERT_EQ(truncate((sources / "r.bin").c_str(), static_cast<off_t>(c.sizeNow)), 0);
+      Result<std::size_t> n = std::size_t{0};
+      do n = next();
+      while (n && *n > 0);
+      if (c.sizeNow == content.size()) {
+        EXPECT_TRUE(n);
+        EXPECT_EQ(seen, content);
+        EXPECT_EQ(done, content.size());
+      } else {
+        EXPECT_FALSE(n);
+        EXPECT_TRUE(reader.failure());
+      }
+    }
   }
 }
 
