@@ -454,6 +454,19 @@ async function measureIdle(label: string) {
   idleFigures(label, samples);
 }
 
+/** Waits until the character counter reads `count`. */
+function counterShows(count: number, what: string, timeout?: number) {
+  return waitFor(
+    () =>
+      driver.execute<boolean>(
+        `return [...document.querySelectorAll('span')]
+           .some((s) => s.textContent === 'Characters: ' + arguments[0]);`,
+        count,
+      ),
+    { timeout, what },
+  );
+}
+
 it('text encryption keeps the page drawing', async () => {
   const loadBefore = loadavg();
   const view = await driver.execute<string>('return `${innerWidth} x ${innerHeight}`;');
@@ -479,15 +492,7 @@ it('text encryption keeps the page drawing', async () => {
     size,
   );
   expect(await fillField('plaintext-field', large)).toBe(size);
-  await waitFor(
-    () =>
-      driver.execute<boolean>(
-        `return [...document.querySelectorAll('span')]
-           .some((s) => s.textContent === 'Characters: ' + arguments[0]);`,
-        size,
-      ),
-    { timeout: 60_000, what: 'the counter to show the large text' },
-  );
+  await counterShows(size, 'the counter to show the large text', 60_000);
   await settle();
   await measureOperation(
     `encrypt ${LARGE_MIB} MiB of text`,
@@ -541,15 +546,7 @@ it('text encryption keeps the page drawing', async () => {
   );
   expect(pasted.length).toBe(size);
   expect(pasted.caretShown).toBe(true);
-  await waitFor(
-    () =>
-      driver.execute<boolean>(
-        `return [...document.querySelectorAll('span')]
-           .some((s) => s.textContent === 'Characters: ' + arguments[0]);`,
-        size,
-      ),
-    { what: 'the counter to show the pasted text' },
-  );
+  await counterShows(size, 'the counter to show the pasted text');
   await settleField();
   const afterPaste = await pageKeys('plaintext-field', KEYSTROKES, 'end');
   put(`paste ${LARGE_MIB} MiB, then in-page keys`, {
