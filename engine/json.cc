@@ -1,5 +1,8 @@
 #include "engine/json.h"
 
+#include <algorithm>
+
+#include "engine/secure.h"
 #include "engine/utf8.h"
 
 namespace hshield::json {
@@ -209,6 +212,13 @@ class Parser {
     return true;
   }
 
+  // The bytes from the read position to the string's closing quote (or the end of the text).
+  std::size_t sourceLength() const {
+    std::size_t at = pos_;
+    while (at < s_.size() && s_[at] != '"') at += s_[at] == '\\' ? 2u : 1u;
+    return std::min(at, s_.size()) - pos_;
+  }
+
   // `out` null: the string is checked and not kept.
   bool string(std::string* out) {
     const auto put = [out](std::string_view part) {
@@ -218,6 +228,11 @@ class Parser {
       if (out != nullptr) utf8::append(*out, cp);
     };
     ++pos_;  // opening quote
+    // The decoded string is never longer than its source, and a string of more than 15 bytes
+    // lives outside the string object: with room for all of it up front, its bytes are never
+    // moved (neither while it grows nor when the tree around it grows), so no copy of a secret
+    // is left behind in freed memory.
+    if (out != nullptr) out->reserve(std::max<std::size_t>(sourceLength(), 16));
     for (;;) {
       if (atEnd()) return false;
       const char c = peek();
@@ -300,6 +315,8 @@ std::optional<std::string_view> Value::stringMember(std::string_view name) const
   if (v == nullptr || v->kind != Kind::kString) return std::nullopt;
   return std::string_view(v->text);
 }
+
+Value::~Value() { wipe(text); }
 
 std::optional<Value> parse(std::string_view text) { return Parser(text).document(); }
 

@@ -28,6 +28,15 @@ struct Value {
   std::vector<Value> items;
   std::vector<Member> members;  // in document order, duplicates kept
 
+  Value() = default;
+  Value(const Value&) = default;
+  Value(Value&&) noexcept = default;
+  Value& operator=(const Value&) = default;
+  Value& operator=(Value&&) noexcept = default;
+  // A string read may be a secret (the window's requests carry a password): its buffer is wiped
+  // when the value goes, parsed in full or left behind by a text that failed halfway.
+  ~Value();
+
   // The value of the member `name`; when a name is repeated the last one counts.
   const Value* member(std::string_view name) const;
   // That member's string, or nothing when it is absent or not a string.
