@@ -263,11 +263,14 @@ void FileBridge::handle(std::string_view text, Reply reply) {
     case Op::kHello:
       return reply("{\"version\":1}");
     case Op::kChoose:
-      if (!platform_.chooseFile) return reply(fileReply(std::nullopt));
+      // One chooser at a time: a second request while one is open gets no file.
+      if (!platform_.chooseFile || choosing_) return reply(fileReply(std::nullopt));
+      choosing_ = true;
       platform_.chooseFile([this, alive = std::weak_ptr<bool>(alive_),
                             reply = std::move(reply)](std::optional<std::string> path) {
         const auto living = alive.lock();
         if (!living || !*living) return;
+        choosing_ = false;
         reply(fileReply(path ? adopt(*path) : std::nullopt));
       });
       return;

@@ -81,6 +81,7 @@ class FileBridge {
   std::map<std::string, std::unique_ptr<ResultFile>> results_;
   std::map<std::string, std::shared_ptr<Job>> jobs_;
   std::vector<RecordedDrop> drops_;
+  bool choosing_ = false;  // the platform's chooser is open
   // Callbacks that outlive this object (a chooser still open, a job's reply on its way) check it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

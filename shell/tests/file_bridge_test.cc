@@ -78,7 +78,11 @@ class Harness {
                        ready_.notify_one();
                      },
                      [this](std::function<void(std::optional<std::string>)> answer) {
-                       answer(chooserAnswer);
+                       ++choosersShown;
+                       if (holdChooser)
+                         heldChooser = std::move(answer);
+                       else
+                         answer(chooserAnswer);
                      },
                      [this]() { return std::exchange(launchFile, std::nullopt); }})) {}
 
@@ -105,6 +109,11 @@ class Harness {
     EXPECT_TRUE(parsed) << *reply;
     return parsed ? *parsed : json::Value{};
   }
+  // With holdChooser, the chooser stays open until the test calls heldChooser.
+  bool holdChooser = false;
+  std::function<void(std::optional<std::string>)> heldChooser;
+  int choosersShown = 0;
+
   // Chooses `path` through the chooser; the file's handle.
   std::string choose(const fs::path& path) {
     chooserAnswer = path.string();
@@ -400,6 +409,29 @@ TEST_F(FileBridgeTest, TheSourceReaderNoticesAFileChangingUnderIt) {
       }
     }
   }
+}
+
+// A second choose while the chooser is open shows no second one and gets no file; the first is
+// answered as usual, and the chooser can be shown again afterwards.
+TEST_F(FileBridgeTest, OneChooserAtATime) {
+  writeFile(sources / "one.txt", "one");
+  Harness h(downloads);
+  h.holdChooser = true;
+  std::optional<std::string> first;
+  std::optional<std::string> second;
+  h.send(R"({"op":"choose"})", first);
+  h.send(R"({"op":"choose"})", second);
+  EXPECT_EQ(h.choosersShown, 1);
+  EXPECT_FALSE(first);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(*second, R"({"file":null})");
+  ASSERT_TRUE(h.heldChooser);
+  h.heldChooser((sources / "one.txt").string());
+  ASSERT_TRUE(first);
+  EXPECT_NE(first->find("\"handle\""), std::string::npos) << *first;
+  h.holdChooser = false;
+  EXPECT_FALSE(h.choose(sources / "one.txt").empty());
+  EXPECT_EQ(h.choosersShown, 2);
 }
 
 TEST_F(FileBridgeTest, MissingDownloadsIsMadeAndOneThatCannotBeIsAWriteError) {
