@@ -260,7 +260,7 @@ describe('file modules', () => {
       return Buffer.concat([bom(le), bytes]);
     };
     const field = () =>
-      app.driver.execute<string>(`return document.querySelector('textarea').value;`);
+      app.driver.execute<string>(`return document.getElementById('ciphertext-field').value;`);
 
     it.each([
       ['UTF-8', 'block-utf8.txt', Buffer.from(block, 'utf8')],

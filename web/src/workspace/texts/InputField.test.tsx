@@ -1,7 +1,10 @@
+import { EditorSelection } from '@codemirror/state';
+import { EditorView } from '@codemirror/view';
 import { cleanup, createEvent, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { en } from '../i18n';
-import { InputField, LARGE_PASTE } from './TextParts';
+import { en, es } from '../i18n';
+import { InputField } from './TextParts';
+import type { TextEditorElement } from './TextEditor';
 
 afterEach(cleanup);
 
@@ -11,34 +14,61 @@ function renderField(value: string) {
   const view = render(
     <InputField module="text-encrypt" value={value} actions={{ setInput }} t={en} />,
   );
-  const field = screen.getByLabelText<HTMLTextAreaElement>('Plaintext to Encrypt');
-  const show = (next: string) =>
-    view.rerender(<InputField module="text-encrypt" value={next} actions={{ setInput }} t={en} />);
-  return { field, setInput, show };
+  const field = screen.getByRole<TextEditorElement>('textbox', { name: 'Plaintext to Encrypt' });
+  const editor = EditorView.findFromDOM(field)!;
+  const show = (next: string, t = en) =>
+    view.rerender(<InputField module="text-encrypt" value={next} actions={{ setInput }} t={t} />);
+  return { field, editor, setInput, show };
 }
 
-/** Edits the field as typing would: its text changes, the caret stays at `caret`. */
-function edit(field: HTMLTextAreaElement, text: string, caret: number) {
-  fireEvent.change(field, { target: { value: text } });
-  field.setSelectionRange(caret, caret);
+/** Replaces the whole text as typing would, and leaves the caret at `caret`. */
+function edit(editor: EditorView, text: string, caret: number) {
+  editor.dispatch({
+    changes: { from: 0, to: editor.state.doc.length, insert: text },
+    selection: EditorSelection.cursor(caret),
+    userEvent: 'input.type',
+  });
 }
+
+const caret = (editor: EditorView) => editor.state.selection.main.head;
+const key = (field: HTMLElement, init: KeyboardEventInit) => fireEvent.keyDown(field, init);
 
 describe('text input field', () => {
   it.each([
     ['empty', ''],
     ['a text', 'hello'],
-    ['a large text', 'x'.repeat(1 << 20)],
-  ])('shows the workspace text it starts with: %s', (_, text) => {
+    ['a large text in lines', 'the quick brown fox\n'.repeat(1 << 16)],
+    ['a large text in one line', 'x'.repeat(1 << 20)],
+  ])('holds the workspace text it starts with: %s', (_, text) => {
     expect(renderField(text).field.value).toBe(text);
   });
 
+  it('is a named multi-line text box that a click on its name focuses', () => {
+    const { field } = renderField('');
+    expect(field).toHaveAttribute('aria-multiline', 'true');
+    expect(field).toHaveAttribute('spellcheck', 'false');
+    expect(field).toHaveAttribute('aria-placeholder', en.plaintextPlace);
+    fireEvent.click(screen.getByText('Plaintext to Encrypt'));
+    expect(document.activeElement).toBe(field);
+  });
+
+  it('speaks the language of the catalogue it is given', () => {
+    const { show, setInput } = renderField('');
+    show('', es);
+    const field = screen.getByRole('textbox', { name: es.plaintextLabel });
+    expect(field).toHaveAttribute('aria-placeholder', es.plaintextPlace);
+    expect(setInput).not.toHaveBeenCalled();
+  });
+
   it('reports each edit and leaves the field alone when the workspace hands the text back', () => {
-    const { field, setInput, show } = renderField('');
-    edit(field, 'abcd', 2);
+    const { field, editor, setInput, show } = renderField('');
+    edit(editor, 'abcd', 2);
     expect(setInput).toHaveBeenLastCalledWith('text-encrypt', 'abcd');
     show(setInput.mock.lastCall![1]);
-    // A write would have moved the caret to the end (and dropped the undo history).
-    expect([field.value, field.selectionStart]).toEqual(['abcd', 2]);
+    // A write would have moved the caret to the start (and dropped the undo history).
+    expect([field.value, caret(editor)]).toEqual(['abcd', 2]);
+    key(field, { key: 'z', ctrlKey: true });
+    expect(field.value).toBe('');
   });
 
   it.each([
@@ -46,45 +76,42 @@ describe('text input field', () => {
     ['an imported text', 'typed', 'from a file'],
     ['the text the field held before a reset', 'typed', '', 'typed'],
   ])('shows the text the workspace sets: %s', (_, typed, ...workspace) => {
-    const { field, setInput, show } = renderField('');
-    edit(field, typed, 1);
+    const { field, editor, setInput, show } = renderField('');
+    edit(editor, typed, 1);
     show(setInput.mock.lastCall![1]);
     for (const text of workspace) {
       show(text);
       expect(field.value).toBe(text);
     }
+    // A text from the workspace starts a new history: undo does not bring the typed text back.
+    key(field, { key: 'z', ctrlKey: true });
+    expect(field.value).toBe(workspace.at(-1));
+    expect(setInput).toHaveBeenCalledTimes(1);
+  });
+
+  it('Enter puts in a bare line break, Tab leaves the field to the focus order', () => {
+    const { field, editor, setInput } = renderField('');
+    edit(editor, '    indented', 12);
+    key(field, { key: 'Enter' });
+    expect(setInput).toHaveBeenLastCalledWith('text-encrypt', '    indented\n');
+    const tab = createEvent.keyDown(field, { key: 'Tab' });
+    fireEvent(field, tab);
+    expect([tab.defaultPrevented, field.value]).toEqual([false, '    indented\n']);
   });
 
   it.each([
-    ['a large text', 'y'.repeat(LARGE_PASTE), true],
-    ['a large text with line ends', 'line\n'.repeat(LARGE_PASTE / 5 + 1), true],
-    ['a text one character short of large', 'y'.repeat(LARGE_PASTE - 1), false],
-  ])('pastes %s over the selection', (_, pasted, taken) => {
-    pastes(pasted, taken, pasted);
-  });
-
-  it('pastes a large text with CR LF line ends as the field keeps line ends', () => {
-    const lines = 'line\n'.repeat(LARGE_PASTE / 5 + 1);
-    pastes(lines.replaceAll('\n', '\r\n'), true, lines);
+    ['a large text', 'y'.repeat(1 << 20), 'y'.repeat(1 << 20)],
+    ['a large text with CR LF line ends', 'line\r\n'.repeat(1 << 16), 'line\n'.repeat(1 << 16)],
+  ])('pastes %s over the selection, and undo takes it back', (_, pasted, shown) => {
+    const { field, editor, setInput } = renderField('');
+    edit(editor, 'ab--cd', 2);
+    editor.dispatch({ selection: EditorSelection.range(2, 4) });
+    const paste = createEvent.paste(field, { clipboardData: { getData: () => pasted } });
+    fireEvent(field, paste);
+    const text = `ab${shown}cd`;
+    expect([field.value, caret(editor)]).toEqual([text, 2 + shown.length]);
+    expect(setInput).toHaveBeenLastCalledWith('text-encrypt', text);
+    key(field, { key: 'z', ctrlKey: true });
+    expect(field.value).toBe('ab--cd');
   });
 });
-
-/** Pastes `pasted` over the middle two characters of a typed text and checks what the field shows. */
-function pastes(pasted: string, taken: boolean, shown: string) {
-  const { field, setInput } = renderField('');
-  edit(field, 'ab--cd', 2);
-  field.setSelectionRange(2, 4);
-  const paste = createEvent.paste(field, { clipboardData: { getData: () => pasted } });
-  fireEvent(field, paste);
-  // A smaller paste is left to the editor, whose change event reports it.
-  expect(paste.defaultPrevented).toBe(taken);
-  if (!taken) return;
-  const text = `ab${shown}cd`;
-  expect([field.value, field.selectionStart, field.selectionEnd]).toEqual([
-    text,
-    2 + shown.length,
-    2 + shown.length,
-  ]);
-  expect(document.activeElement).toBe(field);
-  expect(setInput).toHaveBeenLastCalledWith('text-encrypt', text);
-}

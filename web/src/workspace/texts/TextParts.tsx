@@ -1,12 +1,14 @@
 // The parts the plaintext and ciphertext panels share: the input field, the result's title and
 // its small buttons.
 import { Check, CircleCheck, Copy } from 'lucide-react';
-import { useLayoutEffect, useMemo, useRef, type ReactNode } from 'react';
+import { useMemo, type ReactNode } from 'react';
 import type { TextCatalogue, TextKey, TextModuleId, WorkspaceActions } from '../state/types';
 import { BLOCK_LINE_SHOWN, headOf, shortenLines, TEXT_SHOWN } from './shortenLines';
+import { TextEditor } from './TextEditor';
 
+// The editor fills the box and scrolls inside it.
 const TEXT_FIELD =
-  'w-full flex-1 min-h-[220px] resize-none rounded-xl border border-white/10 bg-slate-950/60 p-4 font-mono leading-relaxed text-slate-100 shadow-inner transition placeholder:text-slate-600 focus:border-cyan-500/50 focus:ring-1 focus:ring-cyan-500/30 focus:outline-none';
+  'relative w-full flex-1 min-h-[220px] overflow-hidden rounded-xl border border-white/10 bg-slate-950/60 font-mono leading-relaxed text-slate-100 shadow-inner transition focus-within:border-cyan-500/50 focus-within:ring-1 focus-within:ring-cyan-500/30';
 
 const FIELD_LABEL =
   'mb-2 block font-display text-[10px] font-bold tracking-wide text-cyan-400 uppercase';
@@ -36,16 +38,6 @@ const FIELDS: Record<
   },
 };
 
-/**
- * Pastes of at least this many characters go into the field in one change of its text instead of
- * through the editor's own paste. WebKit's paste of a large text into a text area holds the page
- * 11-15 ms a KiB here (1 MiB: 11-12 s; 64 KiB: about 1 s); putting the same text in at the
- * selection in one change costs one layout of the field's text, 3-4 times less, and the keys typed
- * at the end after it cost a fraction of what they cost after the editor's paste. What that gives
- * up: the editor's undo does not take such a paste back.
- */
-export const LARGE_PASTE = 65_536;
-
 export interface InputFieldProps {
   module: TextModuleId;
   value: string;
@@ -58,50 +50,27 @@ export interface InputFieldProps {
 /**
  * A text module's labelled input field; it fills the panel's height. The field keeps its own text
  * as the user edits it and hands each change to the workspace; only a text that comes from the
- * workspace (a reset, an imported file) is written into it. Writing the field's text back on
- * every key, as a field whose value always follows the state does, copies and compares the whole
- * text several times a key: with a large text that held each keystroke for tens of milliseconds.
+ * workspace (a reset, an imported file) is written into it.
  */
 export function InputField({ module, value, actions, t, children }: InputFieldProps) {
   const field = FIELDS[module];
-  const ref = useRef<HTMLTextAreaElement>(null);
-  /** The text the field holds as far as the workspace knows: what it last reported or was given. */
-  const held = useRef<string | null>(null);
-  useLayoutEffect(() => {
-    const element = ref.current;
-    // What the field reported comes back as the very same string: the check costs nothing.
-    if (!element || value === held.current) return;
-    held.current = value;
-    if (element.value !== value) element.value = value;
-  }, [value]);
+  const labelId = `${field.id}-label`;
   return (
     <div className="flex flex-1 flex-col">
-      <label htmlFor={field.id} className={FIELD_LABEL}>
+      {/* Names the field; a click on it goes to the field, as a label's does. */}
+      <span
+        id={labelId}
+        className={FIELD_LABEL}
+        onClick={() => document.getElementById(field.id)?.focus()}
+      >
         {t[field.label]}
-      </label>
-      <textarea
-        ref={ref}
+      </span>
+      <TextEditor
         id={field.id}
-        onChange={(e) => {
-          held.current = e.currentTarget.value;
-          actions.setInput(module, held.current);
-        }}
-        onPaste={(e) => {
-          // Line ends as the field keeps them, so the caret lands right after the pasted text.
-          const pasted = e.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n');
-          if (pasted.length < LARGE_PASTE) return;
-          e.preventDefault();
-          const element = e.currentTarget;
-          element.setRangeText(pasted, element.selectionStart, element.selectionEnd, 'end');
-          // Focusing the field again scrolls its caret, now after the pasted text, into view, as
-          // the editor's own paste does.
-          element.blur();
-          element.focus();
-          held.current = element.value;
-          actions.setInput(module, held.current);
-        }}
+        labelledBy={labelId}
         placeholder={t[field.placeholder]}
-        spellCheck={false}
+        value={value}
+        onChange={(text) => actions.setInput(module, text)}
         className={`${TEXT_FIELD} ${field.textSize}`}
       />
       {children}

@@ -1,0 +1,120 @@
+// The editor behind the text modules' input fields. A text area lays its whole text out again from
+// the edit point on every key: with 1 MiB in it each key held the page for 50 ms at the end of the
+// text and for seconds at its start. This editor keeps the text in blocks of lines and draws only
+// the lines in view (and only the part in view of a very long line), so a key costs the same
+// whatever the field holds.
+import { history, historyKeymap, insertNewline, standardKeymap } from '@codemirror/commands';
+import { Compartment, EditorState } from '@codemirror/state';
+import { EditorView, keymap, placeholder as placeholderText } from '@codemirror/view';
+import { useLayoutEffect, useRef } from 'react';
+import './TextEditor.css';
+
+export interface TextEditorProps {
+  /** The id of the editable element, the one with the role of a multi-line text box. */
+  id: string;
+  /** The id of the element that names the field. */
+  labelledBy: string;
+  placeholder: string;
+  /**
+   * The workspace's text. Only a text that differs from what the field last reported (a reset, an
+   * imported file) is written into it: a write drops the caret and the undo history.
+   */
+  value: string;
+  onChange(text: string): void;
+  className?: string;
+}
+
+/** Element of the editable part, which answers `value` with the field's whole text. */
+export type TextEditorElement = HTMLElement & { readonly value: string };
+
+// The keys of a text field: moving, selecting, deleting, undo and redo. Enter puts in a bare line
+// break (the code editors' Enter copies the line's indentation). Tab is left to move the focus.
+const keys = keymap.of([{ key: 'Enter', run: insertNewline }, ...standardKeymap, ...historyKeymap]);
+
+/** The editor with the two writes the field makes from outside. */
+type FieldView = EditorView & {
+  showPlaceholder(text: string): void;
+  replaceText(text: string): void;
+};
+
+export function TextEditor({
+  id,
+  labelledBy,
+  placeholder,
+  value,
+  onChange,
+  className,
+}: TextEditorProps) {
+  const box = useRef<HTMLDivElement>(null);
+  const view = useRef<FieldView | null>(null);
+  const report = useRef(onChange);
+  const shownPlaceholder = useRef(placeholder);
+  /** The text the field holds as far as the workspace knows: what it last reported or was given. */
+  const held = useRef<string | null>(null);
+
+  useLayoutEffect(() => {
+    report.current = onChange;
+  });
+
+  // The editor lives as long as the field; its ids never change.
+  useLayoutEffect(() => {
+    const placeholderSlot = new Compartment();
+    const stateOf = (doc: string) =>
+      EditorState.create({
+        doc,
+        extensions: [
+          history(),
+          keys,
+          EditorView.lineWrapping,
+          placeholderSlot.of(placeholderText(shownPlaceholder.current)),
+          EditorView.contentAttributes.of({
+            id,
+            'aria-labelledby': labelledBy,
+            // Editable text is in the focus order anyway; saying so lets checkers see that the
+            // scrolling box around it is reachable from the keyboard.
+            tabindex: '0',
+            spellcheck: 'false',
+            autocorrect: 'off',
+            autocapitalize: 'off',
+            translate: 'no',
+          }),
+          EditorView.updateListener.of((update) => {
+            if (!update.docChanged) return;
+            held.current = update.state.doc.toString();
+            report.current(held.current);
+          }),
+        ],
+      });
+    held.current = value;
+    const editor = new EditorView({ parent: box.current!, state: stateOf(value) });
+    Object.defineProperty(editor.contentDOM, 'value', { get: () => editor.state.doc.toString() });
+    view.current = Object.assign(editor, {
+      showPlaceholder: (text: string) =>
+        editor.dispatch({ effects: placeholderSlot.reconfigure(placeholderText(text)) }),
+      // A new state, as a text area's new value: the caret at the start, no undo history.
+      replaceText: (text: string) => editor.setState(stateOf(text)),
+    });
+    return () => {
+      editor.destroy();
+      view.current = null;
+    };
+    // The text at the start only: later texts are written by the effect below.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [id, labelledBy]);
+
+  useLayoutEffect(() => {
+    if (shownPlaceholder.current === placeholder) return;
+    shownPlaceholder.current = placeholder;
+    view.current?.showPlaceholder(placeholder);
+  }, [placeholder]);
+
+  useLayoutEffect(() => {
+    const editor = view.current;
+    // What the field reported comes back as the very same string: the check costs nothing.
+    if (!editor || value === held.current) return;
+    held.current = value;
+    if (editor.state.doc.toString() !== value) editor.replaceText(value);
+  }, [value]);
+
+  return <div ref={box} className={className} />;
+}
