@@ -312,12 +312,32 @@ async function copied(label: string): Promise<string> {
   return readClipboard(app.display!);
 }
 
-/** Puts `text` into the field through its own input event, as a paste would. */
+/**
+ * Page code that puts the caret of the field `field` at the `at` ('start' or 'end') of its text:
+ * in the editor with its keys (Ctrl+Home, Ctrl+End, as dispatched key events), in a bare text
+ * area with its selection.
+ */
+const CARET_TO = `(field, at) => {
+  if (field instanceof HTMLTextAreaElement) {
+    const caret = at === 'start' ? 0 : field.value.length;
+    return field.setSelectionRange(caret, caret);
+  }
+  const key = at === 'start' ? 'Home' : 'End';
+  field.dispatchEvent(new KeyboardEvent('keydown', { key, code: key, ctrlKey: true, bubbles: true, cancelable: true }));
+}`;
+
+/**
+ * Replaces the field's text with `text` as a paste over all of it would: Ctrl+A, then a paste
+ * event carrying the text (the field's own paste handling, without the system clipboard).
+ */
 function fillField(id: string, text: string): Promise<number> {
   return driver.execute<number>(
     `const field = document.getElementById(arguments[0]);
-     Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(field, arguments[1]);
-     field.dispatchEvent(new Event('input', { bubbles: true }));
+     field.focus();
+     field.dispatchEvent(new KeyboardEvent('keydown', { key: 'a', code: 'KeyA', ctrlKey: true, bubbles: true, cancelable: true }));
+     const data = new DataTransfer();
+     data.setData('text/plain', arguments[1]);
+     field.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
      return field.value.length;`,
     id,
     text,
@@ -325,23 +345,45 @@ function fillField(id: string, text: string): Promise<number> {
 }
 
 /**
- * Keystroke latency in a field: from each key's keydown (seen in the capture phase) to the
- * second animation frame after its input event, when the frame showing the character has been
- * drawn. Keys are sent one at a time at the end of the field's text.
+ * A key's latency, from its keydown: to the end of the first frame after its input event, when
+ * that frame, showing the character, has been laid out and painted (a task queued from the
+ * frame's animation callback runs once the frame's rendering is done), and to the second
+ * animation frame after its input event, which starts only once the frame showing the character
+ * has been drawn, up to a frame interval later (the measure of the earlier runs).
  */
-async function keystrokes(id: string, count: number): Promise<number[]> {
+interface KeyTime {
+  painted: number;
+  drawn: number;
+}
+
+/** Page code recording a key's `KeyTime` into `window.__hsKeys` once both are known. */
+const KEY_TIMER = `(from) => {
+  const time = {};
+  const done = () => time.painted !== undefined && time.drawn !== undefined && window.__hsKeys.push(time);
+  requestAnimationFrame(() => {
+    setTimeout(() => { time.painted = performance.now() - from; done(); });
+    requestAnimationFrame(() => { time.drawn = performance.now() - from; done(); });
+  });
+}`;
+
+/**
+ * Keystroke latency in a field (`KeyTime`), from each key's keydown seen in the capture phase.
+ * Keys are sent one at a time at the end of the field's text.
+ */
+async function keystrokes(id: string, count: number): Promise<KeyTime[]> {
   const field = await driver.find(`#${id}`);
   await driver.execute(
     `const field = document.getElementById(arguments[0]);
      field.focus();
-     field.setSelectionRange(field.value.length, field.value.length);
+     (${CARET_TO})(field, 'end');
      window.__hsKeys = [];
      let down = 0;
-     field.addEventListener('keydown', () => { down = performance.now(); }, { capture: true });
-     field.addEventListener('input', () => {
-       const from = down;
-       requestAnimationFrame(() => requestAnimationFrame(() => window.__hsKeys.push(performance.now() - from)));
-     });`,
+     // Removed once these keys are timed, so that later keys are timed by their own code only.
+     const listening = new AbortController();
+     window.__hsStopKeys = () => listening.abort();
+     const { signal } = listening;
+     field.addEventListener('keydown', () => { down = performance.now(); }, { capture: true, signal });
+     field.addEventListener('input', () => (${KEY_TIMER})(down), { signal });`,
     id,
   );
   for (let i = 0; i < count; i++) {
@@ -353,51 +395,50 @@ async function keystrokes(id: string, count: number): Promise<number[]> {
       },
     );
   }
-  return driver.execute<number[]>('return window.__hsKeys;');
+  return driver.execute<KeyTime[]>('window.__hsStopKeys(); return window.__hsKeys;');
 }
 
 /**
  * Keystrokes typed from inside the page, without WebDriver's round trip: each key is a keydown
  * event on the field (the page's own key listeners see it as they see a real key), then the
  * editing command a typed character runs (`insertText`: WebKit's editing, the field's input
- * event and the page's handling of it), timed from the keydown to the second animation frame
- * after it, when the frame showing the character has been drawn. The caret is put at the end or
- * the start of the field's text before the first key; each key goes where the last one went.
+ * event and the page's handling of it), timed from the keydown (`KeyTime`). The caret is put at
+ * the end or the start of the field's text before the first key; each key goes where the last one
+ * went.
  */
 const PAGE_KEYS = `async (id, count, at) => {
   const field = document.getElementById(id);
   const frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   field.focus();
-  const caret = at === 'start' ? 0 : field.value.length;
-  field.setSelectionRange(caret, caret);
+  (${CARET_TO})(field, at);
   await frames();
-  const times = [];
+  window.__hsKeys = [];
   for (let i = 0; i < count; i++) {
     const down = performance.now();
     field.dispatchEvent(new KeyboardEvent('keydown', { key: 'x', code: 'KeyX', bubbles: true, cancelable: true }));
     document.execCommand('insertText', false, 'x');
     field.dispatchEvent(new KeyboardEvent('keyup', { key: 'x', code: 'KeyX', bubbles: true }));
-    await frames();
-    times.push(performance.now() - down);
+    (${KEY_TIMER})(down);
+    while (window.__hsKeys.length <= i) await frames();
     await new Promise((r) => setTimeout(r, 50));
   }
-  return times;
+  return window.__hsKeys;
 }`;
 
 /**
- * A plain text area with the page field's classes, laid over the field and holding `arguments[1]`
- * (removed again when `arguments[1]` is null): what WebKit alone costs, without the page's state,
- * handlers and re-renders.
+ * A plain text area with the classes of the page field's box, laid over the field and holding
+ * `arguments[1]` (removed again when `arguments[1]` is null): what a text area costs in WebKit
+ * alone, the field the page had before its editor.
  */
 const BARE_FIELD = `
   const [id, text] = arguments;
   document.getElementById('bare-field')?.remove();
   if (text === null) return 0;
-  const field = document.getElementById(id);
+  const field = document.getElementById(id).closest('.cm-editor').parentElement;
   const box = field.getBoundingClientRect();
   const bare = document.createElement('textarea');
   bare.id = 'bare-field';
-  bare.className = field.className;
+  bare.className = field.className + ' p-4 resize-none';
   bare.style.cssText = 'position:fixed;z-index:50;left:' + box.left + 'px;top:' + box.top + 'px;width:' + box.width + 'px;height:' + box.height + 'px;';
   document.body.appendChild(bare);
   bare.value = text;
@@ -413,6 +454,7 @@ const BARE_FIELD = `
 const PASTE_RECORDER = `
   const [id, length] = arguments;
   const field = document.getElementById(id);
+  const scroller = field.closest('.cm-scroller');
   let down = null;
   field.addEventListener('keydown', () => { down ??= performance.now(); }, { capture: true });
   window.__hsPaste = new Promise((resolve) => {
@@ -421,7 +463,7 @@ const PASTE_RECORDER = `
       requestAnimationFrame(() => requestAnimationFrame(() => resolve({
         ms: performance.now() - down,
         length: field.value.length,
-        caretShown: field.scrollHeight - field.scrollTop - field.clientHeight < field.clientHeight,
+        caretShown: scroller.scrollHeight - scroller.scrollTop - scroller.clientHeight < scroller.clientHeight,
       })));
     };
     requestAnimationFrame(frame);
@@ -432,20 +474,28 @@ const PASTE_RECORDER = `
 const CONTROL = '\uE009';
 const NULL_KEY = '\uE000';
 
-async function pageKeys(id: string, count: number, at: 'end' | 'start'): Promise<number[]> {
-  return driver.evaluate<number[]>(PAGE_KEYS, id, count, at);
+async function pageKeys(id: string, count: number, at: 'end' | 'start'): Promise<KeyTime[]> {
+  return driver.evaluate<KeyTime[]>(PAGE_KEYS, id, count, at);
 }
 
-/** The first key's time and the later keys' median and worst, with the per-key values. */
-function keyFigures(label: string, times: number[]) {
+/** The first key's times and the later keys' medians and worst, with the per-key values. */
+function keyFigures(label: string, times: KeyTime[], extra: Record<string, string> = {}) {
   const later = times.slice(1);
-  put(label, {
-    runs: times.length,
-    'first key: keydown → drawn ms': ms(times[0]),
-    'later keys: keydown → drawn ms, median': later.length ? ms(median(later)) : '',
-    'later keys: keydown → drawn ms, worst': later.length ? ms(Math.max(...later)) : '',
-  });
-  perRun.push(`${label}: keydown → drawn ${times.map((t) => Math.round(t)).join(' ')}`);
+  const figures: Record<string, string | number> = { runs: times.length, ...extra };
+  for (const measure of ['painted', 'drawn'] as const) {
+    const values = later.map((t) => t[measure]);
+    figures[`first key: keydown → ${measure} ms`] = ms(times[0][measure]);
+    figures[`later keys: keydown → ${measure} ms, median`] = values.length
+      ? ms(median(values))
+      : '';
+    figures[`later keys: keydown → ${measure} ms, worst`] = values.length
+      ? ms(Math.max(...values))
+      : '';
+    perRun.push(
+      `${label}: keydown → ${measure} ${times.map((t) => Math.round(t[measure])).join(' ')}`,
+    );
+  }
+  put(label, figures);
 }
 
 async function measureIdle(label: string) {
@@ -515,13 +565,23 @@ it('text encryption keeps the page drawing', async () => {
   for (const at of ['end', 'start'] as const) {
     expect(await fillField('plaintext-field', large)).toBe(size);
     await settleField();
-    // At the start every key lays out the whole text after it again: a few keys say enough.
-    const count = at === 'end' ? KEYSTROKES : 3;
-    keyFigures(`typing at the ${at}, in-page keys`, await pageKeys('plaintext-field', count, at));
+    const typed = await pageKeys('plaintext-field', KEYSTROKES, at);
+    // The keys went in where the caret was put, and nowhere else.
+    expect(
+      await driver.execute<boolean>(
+        `const [text, keys, at] = [document.getElementById('plaintext-field').value, 'x'.repeat(arguments[0]), arguments[1]];
+         return text.length === arguments[2] + keys.length && (at === 'start' ? text.startsWith(keys) : text.endsWith(keys));`,
+        KEYSTROKES,
+        at,
+        size,
+      ),
+    ).toBe(true);
+    keyFigures(`typing at the ${at}, in-page keys`, typed);
   }
   for (const at of ['end', 'start'] as const) {
     expect(await driver.execute(BARE_FIELD, 'plaintext-field', large)).toBe(size);
     await settleField();
+    // At the start each key lays the whole text after it out again: a few keys say enough.
     const count = at === 'end' ? KEYSTROKES : 3;
     keyFigures(`bare text area, typing at the ${at}`, await pageKeys('bare-field', count, at));
   }
@@ -549,18 +609,11 @@ it('text encryption keeps the page drawing', async () => {
   await counterShows(size, 'the counter to show the pasted text');
   await settleField();
   const afterPaste = await pageKeys('plaintext-field', KEYSTROKES, 'end');
-  put(`paste ${LARGE_MIB} MiB, then in-page keys`, {
-    runs: afterPaste.length,
+  keyFigures(`paste ${LARGE_MIB} MiB, then in-page keys`, afterPaste, {
     'Ctrl+V: keydown → drawn ms': ms(pasted.ms),
-    'first key: keydown → drawn ms': ms(afterPaste[0]),
-    'later keys: keydown → drawn ms, median': ms(median(afterPaste.slice(1))),
-    'later keys: keydown → drawn ms, worst': ms(Math.max(...afterPaste.slice(1))),
   });
   // The block back on the clipboard, so that copying the restored text below changes it.
   expect(await copied('COPY CIPHERTEXT')).toBe(block);
-  perRun.push(
-    `paste: Ctrl+V → drawn ${Math.round(pasted.ms)}; keys after it ${afterPaste.map((t) => Math.round(t)).join(' ')}`,
-  );
 
   // The same block back to its text in the decryption module.
   await openModule(app, 'Decrypt Text');

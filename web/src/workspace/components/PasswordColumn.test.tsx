@@ -1,4 +1,4 @@
-import { act, cleanup, screen, within } from '@testing-library/react';
+import { act, cleanup, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { fakeEngine, renderWorkspace, restoreTimers, settleAnimations } from './testHarness';
 
@@ -90,7 +90,8 @@ describe('primary button enabling', () => {
     expect(screen.queryByRole('button', { name: /GENERATE PASSWORD/ })).not.toBeInTheDocument();
     expect(primary(/DECRYPT CONTENT/)).toBeDisabled();
     await enter(user, screen.getByLabelText('Ciphertext to Decrypt'), 'BLOCK');
-    expect(primary(/DECRYPT CONTENT/)).toBeEnabled();
+    // The text field hands its text over once the frame showing it is painted.
+    await waitFor(() => expect(primary(/DECRYPT CONTENT/)).toBeEnabled());
   });
 });
 

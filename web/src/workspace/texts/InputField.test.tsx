@@ -1,6 +1,6 @@
 import { EditorSelection } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
-import { cleanup, createEvent, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, createEvent, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { en, es } from '../i18n';
 import { InputField } from './TextParts';
@@ -31,6 +31,9 @@ function edit(editor: EditorView, text: string, caret: number) {
 }
 
 const caret = (editor: EditorView) => editor.state.selection.main.head;
+/** Lets the frame showing the edits be painted: the field then hands its text over. */
+const painted = () =>
+  act(() => new Promise<void>((r) => requestAnimationFrame(() => setTimeout(r))));
 const key = (field: HTMLElement, init: KeyboardEventInit) => fireEvent.keyDown(field, init);
 
 describe('text input field', () => {
@@ -60,9 +63,41 @@ describe('text input field', () => {
     expect(setInput).not.toHaveBeenCalled();
   });
 
-  it('reports each edit and leaves the field alone when the workspace hands the text back', () => {
+  it('hands the text over once the frame is painted, every edit of a frame at once', async () => {
+    const { editor, setInput } = renderField('');
+    edit(editor, 'ab', 2);
+    edit(editor, 'abc', 3);
+    expect(setInput).not.toHaveBeenCalled();
+    await painted();
+    expect(setInput.mock.calls).toEqual([['text-encrypt', 'abc']]);
+  });
+
+  it('hands an edit over at once when the field loses the focus or goes', () => {
+    const { field, editor, setInput } = renderField('');
+    field.focus();
+    edit(editor, 'typed', 5);
+    fireEvent.blur(field);
+    expect(setInput.mock.calls).toEqual([['text-encrypt', 'typed']]);
+    edit(editor, 'typed more', 10);
+    cleanup();
+    expect(setInput).toHaveBeenLastCalledWith('text-encrypt', 'typed more');
+  });
+
+  it('drops an edit not yet handed over when the workspace sets a text', async () => {
+    const { field, editor, setInput, show } = renderField('');
+    edit(editor, 'typed', 5);
+    await painted();
+    show('typed');
+    edit(editor, 'typed, then more before the reset', 30);
+    show('');
+    await painted();
+    expect([field.value, setInput.mock.calls]).toEqual(['', [['text-encrypt', 'typed']]]);
+  });
+
+  it('reports each edit and leaves the field alone when the workspace hands the text back', async () => {
     const { field, editor, setInput, show } = renderField('');
     edit(editor, 'abcd', 2);
+    await painted();
     expect(setInput).toHaveBeenLastCalledWith('text-encrypt', 'abcd');
     show(setInput.mock.lastCall![1]);
     // A write would have moved the caret to the start (and dropped the undo history).
@@ -75,9 +110,10 @@ describe('text input field', () => {
     ['a reset', 'typed', ''],
     ['an imported text', 'typed', 'from a file'],
     ['the text the field held before a reset', 'typed', '', 'typed'],
-  ])('shows the text the workspace sets: %s', (_, typed, ...workspace) => {
+  ])('shows the text the workspace sets: %s', async (_, typed, ...workspace) => {
     const { field, editor, setInput, show } = renderField('');
     edit(editor, typed, 1);
+    await painted();
     show(setInput.mock.lastCall![1]);
     for (const text of workspace) {
       show(text);
@@ -90,10 +126,10 @@ describe('text input field', () => {
   });
 
   it('Enter puts in a bare line break, Tab leaves the field to the focus order', () => {
-    const { field, editor, setInput } = renderField('');
+    const { field, editor } = renderField('');
     edit(editor, '    indented', 12);
     key(field, { key: 'Enter' });
-    expect(setInput).toHaveBeenLastCalledWith('text-encrypt', '    indented\n');
+    expect(field.value).toBe('    indented\n');
     const tab = createEvent.keyDown(field, { key: 'Tab' });
     fireEvent(field, tab);
     expect([tab.defaultPrevented, field.value]).toEqual([false, '    indented\n']);
@@ -102,7 +138,7 @@ describe('text input field', () => {
   it.each([
     ['a large text', 'y'.repeat(1 << 20), 'y'.repeat(1 << 20)],
     ['a large text with CR LF line ends', 'line\r\n'.repeat(1 << 16), 'line\n'.repeat(1 << 16)],
-  ])('pastes %s over the selection, and undo takes it back', (_, pasted, shown) => {
+  ])('pastes %s over the selection, and undo takes it back', async (_, pasted, shown) => {
     const { field, editor, setInput } = renderField('');
     edit(editor, 'ab--cd', 2);
     editor.dispatch({ selection: EditorSelection.range(2, 4) });
@@ -110,6 +146,7 @@ describe('text input field', () => {
     fireEvent(field, paste);
     const text = `ab${shown}cd`;
     expect([field.value, caret(editor)]).toEqual([text, 2 + shown.length]);
+    await painted();
     expect(setInput).toHaveBeenLastCalledWith('text-encrypt', text);
     key(field, { key: 'z', ctrlKey: true });
     expect(field.value).toBe('ab--cd');

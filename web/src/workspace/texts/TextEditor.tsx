@@ -59,6 +59,18 @@ export function TextEditor({
   // The editor lives as long as the field; its ids never change.
   useLayoutEffect(() => {
     const placeholderSlot = new Compartment();
+    // The workspace hears of edits once the frame showing them has been painted, all the edits
+    // of a frame at once: what it draws from the text (the counter, the buttons) then goes into
+    // the next frame instead of holding back the one that shows the key. Leaving the field, and
+    // the field going, hand the text over at once, so that no button acts on an older text.
+    let pending = false;
+    const flush = () => {
+      if (!pending) return;
+      pending = false;
+      held.current = editor.state.doc.toString();
+      report.current(held.current);
+    };
+    const afterPaint = () => requestAnimationFrame(() => setTimeout(flush));
     const stateOf = (doc: string) =>
       EditorState.create({
         doc,
@@ -79,10 +91,11 @@ export function TextEditor({
             translate: 'no',
           }),
           EditorView.updateListener.of((update) => {
-            if (!update.docChanged) return;
-            held.current = update.state.doc.toString();
-            report.current(held.current);
+            if (!update.docChanged || pending) return;
+            pending = true;
+            afterPaint();
           }),
+          EditorView.domEventHandlers({ blur: flush }),
         ],
       });
     held.current = value;
@@ -91,10 +104,15 @@ export function TextEditor({
     view.current = Object.assign(editor, {
       showPlaceholder: (text: string) =>
         editor.dispatch({ effects: placeholderSlot.reconfigure(placeholderText(text)) }),
-      // A new state, as a text area's new value: the caret at the start, no undo history.
-      replaceText: (text: string) => editor.setState(stateOf(text)),
+      // A new state, as a text area's new value: the caret at the start, no undo history. An
+      // edit not yet handed over is dropped with the text it was made in.
+      replaceText: (text: string) => {
+        pending = false;
+        editor.setState(stateOf(text));
+      },
     });
     return () => {
+      flush();
       editor.destroy();
       view.current = null;
     };
