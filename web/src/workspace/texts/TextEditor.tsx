@@ -134,5 +134,13 @@ export function TextEditor({
     if (editor.state.doc.toString() !== value) editor.replaceText(value);
   }, [value]);
 
-  return <div ref={box} className={className} />;
+  // The first screen is markup drawn before the script runs, with no editor in it: it shows the
+  // placeholder as the editor will. The editor's own placeholder takes over once it is there.
+  return (
+    <div ref={box} className={className}>
+      <div className="text-editor-waiting" aria-hidden="true">
+        {placeholder}
+      </div>
+    </div>
+  );
 }
