@@ -50,6 +50,7 @@ const CLI_PLAINTEXT = 'Grüße aus der Konsole\n  zweite Zeile ✓ «fin»';
 const CONTROL = '\uE009';
 const BACKSPACE = '\uE003';
 const ENTER = '\uE007';
+const TAB = '\uE004';
 
 /** Types `text` into `field`, line breaks as the Enter key. */
 async function type(driver: WebDriverSession, field: ElementRef, text: string) {
@@ -192,6 +193,41 @@ describe('workspace', () => {
     } finally {
       rmSync(work, { recursive: true, force: true });
     }
+  });
+
+  it('the text field works from the keyboard: its name focuses it, undo and redo, Tab moves on', async () => {
+    await openModule(app, 'Encrypt Text');
+    await clearField(driver, await driver.find('#plaintext-field'));
+    await driver.click(await driver.find('#plaintext-field-label'));
+    // Keys go to whatever has the focus, as a user's would.
+    const focused = () => driver.execute<ElementRef>('return document.activeElement;');
+    const focusedId = () => driver.execute<string>('return document.activeElement.id;');
+    expect(await focusedId()).toBe('plaintext-field');
+    const typed = 'one\n  two';
+    await type(driver, await focused(), typed);
+    expect(await value(driver, '#plaintext-field')).toBe(typed);
+    await driver.sendKeys(await focused(), `${CONTROL}z${CONTROL}`);
+    const undone = await value(driver, '#plaintext-field');
+    expect(typed.startsWith(undone) && undone.length < typed.length).toBe(true);
+    await driver.sendKeys(await focused(), `${CONTROL}y${CONTROL}`);
+    expect(await value(driver, '#plaintext-field')).toBe(typed);
+    // Tab puts no tab character in: it moves the focus on to what follows the field.
+    await driver.sendKeys(await focused(), TAB);
+    expect(
+      await driver.execute<boolean>(
+        `const field = document.getElementById('plaintext-field');
+         return !!(field.compareDocumentPosition(document.activeElement) & Node.DOCUMENT_POSITION_FOLLOWING);`,
+      ),
+    ).toBe(true);
+    expect(await value(driver, '#plaintext-field')).toBe(typed);
+    await waitFor(
+      () =>
+        driver.execute<boolean>(
+          `return [...document.querySelectorAll('span')].some((s) => s.textContent === 'Characters: ' + arguments[0]);`,
+          typed.length,
+        ),
+      { what: 'the counter to follow the field' },
+    );
   });
 
   it('generates a password, shows it in clear and grades it', async () => {
