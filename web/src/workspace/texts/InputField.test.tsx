@@ -76,8 +76,9 @@ describe('text input field', () => {
     const { field, editor, setInput } = renderField('');
     field.focus();
     edit(editor, 'typed', 5);
-    fireEvent.blur(field);
+    field.blur();
     expect(setInput.mock.calls).toEqual([['text-encrypt', 'typed']]);
+    // An edit made while the field has no focus (a script's), then the field goes.
     edit(editor, 'typed more', 10);
     cleanup();
     expect(setInput).toHaveBeenLastCalledWith('text-encrypt', 'typed more');
