@@ -5,7 +5,13 @@
 // whatever the field holds.
 import { history, historyKeymap, insertNewline, standardKeymap } from '@codemirror/commands';
 import { Compartment, EditorState } from '@codemirror/state';
-import { EditorView, keymap, placeholder as placeholderText } from '@codemirror/view';
+import {
+  EditorView,
+  keymap,
+  placeholder as placeholderText,
+  ViewPlugin,
+  type ViewUpdate,
+} from '@codemirror/view';
 import { useLayoutEffect, useRef } from 'react';
 import './TextEditor.css';
 
@@ -30,6 +36,32 @@ export type TextEditorElement = HTMLElement & { readonly value: string };
 // The keys of a text field: moving, selecting, deleting, undo and redo. Enter puts in a bare line
 // break (the code editors' Enter copies the line's indentation). Tab is left to move the focus.
 const keys = keymap.of([{ key: 'Enter', run: insertNewline }, ...standardKeymap, ...historyKeymap]);
+
+/** The property by which the editor ties each DOM node it draws to its own record of it. */
+const DRAWN_BY_EDITOR = 'cmTile';
+
+/**
+ * Keeps the caret off a DOM node the editor is about to remove. WebKit repaints the whole window
+ * when a script removes the node that holds the caret, and a whole-window repaint of this page
+ * costs about 100 ms in software. The editor does that with the first character typed on an empty
+ * line: the browser types it into a text node of its own, which the editor replaces with one it
+ * draws (and likewise with a line the browser's own editing made). For that moment the caret leaves the page; the editor puts it back on its own node once
+ * it has drawn the line (the editor's view plugins see an update before it reaches the DOM).
+ * While an input method composes, the editor keeps the browser's node, so nothing is done then.
+ */
+const caretOffReplacedText = ViewPlugin.fromClass(
+  class {
+    update({ view, docChanged }: ViewUpdate) {
+      // Only where the editor marks its nodes: otherwise every node would look foreign.
+      if (!docChanged || view.composing || !view.hasFocus) return;
+      if (!(DRAWN_BY_EDITOR in view.contentDOM)) return;
+      const selection = view.dom.ownerDocument.getSelection();
+      const node = selection?.focusNode;
+      if (node && view.contentDOM.contains(node) && !(DRAWN_BY_EDITOR in node))
+        selection!.removeAllRanges();
+    }
+  },
+);
 
 /** The editor with the two writes the field makes from outside. */
 type FieldView = EditorView & {
@@ -77,6 +109,7 @@ export function TextEditor({
         extensions: [
           history(),
           keys,
+          caretOffReplacedText,
           EditorView.lineWrapping,
           placeholderSlot.of(placeholderText(shownPlaceholder.current)),
           EditorView.contentAttributes.of({
