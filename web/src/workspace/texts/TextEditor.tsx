@@ -37,31 +37,41 @@ export type TextEditorElement = HTMLElement & { readonly value: string };
 // break (the code editors' Enter copies the line's indentation). Tab is left to move the focus.
 const keys = keymap.of([{ key: 'Enter', run: insertNewline }, ...standardKeymap, ...historyKeymap]);
 
-/** The property by which the editor ties each DOM node it draws to its own record of it. */
-const DRAWN_BY_EDITOR = 'cmTile';
-
 /**
- * Keeps the caret off a DOM node the editor is about to remove. WebKit repaints the whole window
- * when a script removes the node that holds the caret, and a whole-window repaint of this page
- * costs about 100 ms in software. The editor does that with the first character typed on an empty
- * line: the browser types it into a text node of its own, which the editor replaces with one it
- * draws (and likewise with a line the browser's own editing made). For that moment the caret leaves the page; the editor puts it back on its own node once
- * it has drawn the line (the editor's view plugins see an update before it reaches the DOM).
- * While an input method composes, the editor keeps the browser's node, so nothing is done then.
+ * Keeps the caret out of the DOM while the editor redraws lines after an edit. WebKit repaints
+ * the whole window when a script removes the node that holds the caret, even to put it straight
+ * back, and a whole-window repaint of this page costs about 100 ms in software. The editor does
+ * that now and then: it replaces the text the browser typed into an empty line with its own, and
+ * re-attaches a line's text node on the first edit after the view moved. So the caret leaves the
+ * page before an edit reaches the DOM (the editor's view plugins see each update first) and is put
+ * back where the editor's state has it once the lines are drawn, unless the editor put it back
+ * itself. While an input method composes nothing is done: the composition lives in that node.
  */
-const caretOffReplacedText = ViewPlugin.fromClass(
+const caretOutWhileRedrawing = ViewPlugin.fromClass(
   class {
+    taken = false;
+
     update({ view, docChanged }: ViewUpdate) {
-      // Only where the editor marks its nodes: otherwise every node would look foreign.
+      this.taken = false;
       if (!docChanged || view.composing || !view.hasFocus) return;
-      if (!(DRAWN_BY_EDITOR in view.contentDOM)) return;
       const selection = view.dom.ownerDocument.getSelection();
-      const node = selection?.focusNode;
-      if (node && view.contentDOM.contains(node) && !(DRAWN_BY_EDITOR in node))
-        selection!.removeAllRanges();
+      if (!selection?.rangeCount) return;
+      selection.removeAllRanges();
+      this.taken = true;
     }
   },
 );
+
+/** Puts the caret back after an update that took it out, if the editor did not. */
+const caretBack = EditorView.updateListener.of(({ view }) => {
+  if (!view.plugin(caretOutWhileRedrawing)?.taken) return;
+  const selection = view.dom.ownerDocument.getSelection();
+  if (!selection || selection.rangeCount) return;
+  const { anchor, head } = view.state.selection.main;
+  const from = view.domAtPos(anchor);
+  const to = view.domAtPos(head);
+  selection.setBaseAndExtent(from.node, from.offset, to.node, to.offset);
+});
 
 /** The editor with the two writes the field makes from outside. */
 type FieldView = EditorView & {
@@ -109,7 +119,8 @@ export function TextEditor({
         extensions: [
           history(),
           keys,
-          caretOffReplacedText,
+          caretOutWhileRedrawing,
+          caretBack,
           EditorView.lineWrapping,
           placeholderSlot.of(placeholderText(shownPlaceholder.current)),
           EditorView.contentAttributes.of({
