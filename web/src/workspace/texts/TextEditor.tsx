@@ -5,14 +5,9 @@
 // whatever the field holds.
 import { history, historyKeymap, insertNewline, standardKeymap } from '@codemirror/commands';
 import { Compartment, EditorState } from '@codemirror/state';
-import {
-  EditorView,
-  keymap,
-  placeholder as placeholderText,
-  ViewPlugin,
-  type ViewUpdate,
-} from '@codemirror/view';
+import { EditorView, keymap, placeholder as placeholderText } from '@codemirror/view';
 import { useLayoutEffect, useRef } from 'react';
+import { caretOutWhileRedrawing } from './editorCaret';
 import './TextEditor.css';
 
 export interface TextEditorProps {
@@ -36,42 +31,6 @@ export type TextEditorElement = HTMLElement & { readonly value: string };
 // The keys of a text field: moving, selecting, deleting, undo and redo. Enter puts in a bare line
 // break (the code editors' Enter copies the line's indentation). Tab is left to move the focus.
 const keys = keymap.of([{ key: 'Enter', run: insertNewline }, ...standardKeymap, ...historyKeymap]);
-
-/**
- * Keeps the caret out of the DOM while the editor redraws lines after an edit. WebKit repaints
- * the whole window when a script removes the node that holds the caret, even to put it straight
- * back, and a whole-window repaint of this page costs about 100 ms in software. The editor does
- * that now and then: it replaces the text the browser typed into an empty line with its own, and
- * re-attaches a line's text node on the first edit after the view moved. So the caret leaves the
- * page before an edit reaches the DOM (the editor's view plugins see each update first) and is put
- * back where the editor's state has it once the lines are drawn, unless the editor put it back
- * itself. While an input method composes nothing is done: the composition lives in that node.
- */
-const caretOutWhileRedrawing = ViewPlugin.fromClass(
-  class {
-    taken = false;
-
-    update({ view, docChanged }: ViewUpdate) {
-      this.taken = false;
-      if (!docChanged || view.composing || !view.hasFocus) return;
-      const selection = view.dom.ownerDocument.getSelection();
-      if (!selection?.rangeCount) return;
-      selection.removeAllRanges();
-      this.taken = true;
-    }
-  },
-);
-
-/** Puts the caret back after an update that took it out, if the editor did not. */
-const caretBack = EditorView.updateListener.of(({ view }) => {
-  if (!view.plugin(caretOutWhileRedrawing)?.taken) return;
-  const selection = view.dom.ownerDocument.getSelection();
-  if (!selection || selection.rangeCount) return;
-  const { anchor, head } = view.state.selection.main;
-  const from = view.domAtPos(anchor);
-  const to = view.domAtPos(head);
-  selection.setBaseAndExtent(from.node, from.offset, to.node, to.offset);
-});
 
 /** The editor with the two writes the field makes from outside. */
 type FieldView = EditorView & {
@@ -120,7 +79,6 @@ export function TextEditor({
           history(),
           keys,
           caretOutWhileRedrawing,
-          caretBack,
           EditorView.lineWrapping,
           placeholderSlot.of(placeholderText(shownPlaceholder.current)),
           EditorView.contentAttributes.of({
