@@ -24,7 +24,9 @@ namespace hshield::cli {
 namespace {
 
 int reportFailure(const std::string& context, const std::string& message) {
-  std::cerr << "hshield: " << (context.empty() ? "" : context + ": ") << message << "\n";
+  // A message about a file names it already.
+  const bool named = !context.empty() && message.starts_with(context + ": ");
+  std::cerr << "hshield: " << (context.empty() || named ? "" : context + ": ") << message << "\n";
   return kExitFailure;
 }
 
@@ -75,8 +77,7 @@ class RunFiles {
 
 int encryptOne(const EncryptOptions& o, const std::string& path, std::string_view password,
                RunFiles& run) {
-  std::uint64_t size = 0;
-  auto in = openInput(path, size);
+  auto in = openInput(path);
   if (!in) return reportFailure("", in.error());
 
   const bool toStdout = o.output == kStdio;
@@ -91,9 +92,11 @@ int encryptOne(const EncryptOptions& o, const std::string& path, std::string_vie
   }
   info.type = o.type.empty() ? mediaTypeFor(info.name) : o.type;
 
-  Progress progress(size);
-  FdReader reader(in->get(), path, [&](std::size_t n) { progress.advance(n); });
-  reader.lendRegularFile();
+  Progress progress(in->size);
+  FdReader reader = inputReader(*in, path, [&](std::size_t n) {
+    progress.advance(n);
+    if (o.onRead) o.onRead(n);
+  });
 
   if (toStdout) {
     FdWriter out(STDOUT_FILENO, "stdout");
@@ -101,7 +104,7 @@ int encryptOne(const EncryptOptions& o, const std::string& path, std::string_vie
       return reportFailure(path, r.error());
     return kExitOk;
   }
-  if (sameFile(in->get(), outPath))
+  if (sameFile(in->fd.get(), outPath))
     return reportFailure(outPath, "input and output are the same file");
   if (!o.force && exists(outPath)) {
     return reportFailure(outPath, "already exists (use --force to replace it)");
@@ -122,16 +125,17 @@ int encryptOne(const EncryptOptions& o, const std::string& path, std::string_vie
 
 int decryptOne(const DecryptOptions& o, const std::string& path, std::string_view password,
                RunFiles& run) {
-  std::uint64_t size = 0;
-  auto in = openInput(path, size);
+  auto in = openInput(path);
   if (!in) return reportFailure("", in.error());
-  struct stat st {};
-  const bool readTwice = path != kStdio && fstat(in->get(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool readTwice = path != kStdio && in->state;
+  const std::uint64_t size = in->size;
 
   if (o.output == kStdio) {
     Progress progress(size);
-    FdReader reader(in->get(), path, [&](std::size_t n) { progress.advance(n); });
-    reader.lendRegularFile();
+    FdReader reader = inputReader(*in, path, [&](std::size_t n) {
+      progress.advance(n);
+      if (o.onRead) o.onRead(n);
+    });
     HeldOutput held;
     auto info = decryptFileStream(reader, password, held);
     if (!info) return reportFailure(path, info.error());
@@ -141,7 +145,7 @@ int decryptOne(const DecryptOptions& o, const std::string& path, std::string_vie
 
   const Split chosen =
       o.output.empty() ? Split{o.directory.empty() ? "." : o.directory, ""} : splitPath(o.output);
-  if (!chosen.base.empty() && sameFile(in->get(), o.output)) {
+  if (!chosen.base.empty() && sameFile(in->fd.get(), o.output)) {
     return reportFailure(o.output, "input and output are the same file");
   }
   if (!chosen.base.empty() && !o.force && exists(o.output)) {
@@ -152,8 +156,10 @@ int decryptOne(const DecryptOptions& o, const std::string& path, std::string_vie
   std::optional<AtomicFile>& file = *unnamed;
 
   Progress progress(!file && readTwice ? 2 * size : size);
-  FdReader reader(in->get(), path, [&](std::size_t n) { progress.advance(n); });
-  reader.lendRegularFile();
+  FdReader reader = inputReader(*in, path, [&](std::size_t n) {
+    progress.advance(n);
+    if (o.onRead) o.onRead(n);
+  });
   Result<FileInfo> info = Error{};
   if (file) {
     // Dropped unnamed when a tag fails.
@@ -163,17 +169,27 @@ int decryptOne(const DecryptOptions& o, const std::string& path, std::string_vie
     // A named file would hold plaintext under a name (surviving a SIGKILL) before its tags are
     // checked: no file is made until they all are, by decrypting to nothing when the input can
     // be read twice, or else into held output that is copied once verified.
+    // The second reading is held to what the first one checked, piece by piece, so that a file
+    // changed in between gives nothing of the change to the temporary file.
     HeldOutput held;
     Discard nothing;
-    info = decryptFileStream(reader, password, readTwice ? static_cast<Writer&>(nothing) : held);
+    TwoPassReader twice(reader, path);
+    if (readTwice) {
+      info = decryptFileStream(twice, password, nothing);
+    } else {
+      info = decryptFileStream(reader, password, held);
+    }
     if (!info) return reportFailure(path, info.error());
     auto created = AtomicFile::create(chosen.dir);
     if (!created) return reportFailure("", created.error());
     file.emplace(std::move(*created));
     if (readTwice) {
-      if (lseek(in->get(), 0, SEEK_SET) != 0) return reportFailure("", systemError(path).message);
+      if (lseek(in->fd.get(), 0, SEEK_SET) != 0) {
+        return reportFailure("", systemError(path).message);
+      }
+      twice.startSecondPass();
       FdWriter out(file->fd(), chosen.dir, true);
-      info = decryptFileStream(reader, password, out);
+      info = decryptFileStream(twice, password, out);
     } else if (auto r = held.copyTo(file->fd(), chosen.dir); !r) {
       return reportFailure("", r.error());
     }
@@ -182,7 +198,7 @@ int decryptOne(const DecryptOptions& o, const std::string& path, std::string_vie
 
   const std::string name = chosen.base.empty() ? safeFileName(info->name) : chosen.base;
   const std::string finalPath = chosen.dir + "/" + name;
-  if (sameFile(in->get(), finalPath))
+  if (sameFile(in->fd.get(), finalPath))
     return reportFailure(finalPath, "input and output are the same file");
   if (o.force) {
     if (auto refusal = run.refusal(finalPath)) return reportFailure(finalPath, *refusal);

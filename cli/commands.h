@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ struct EncryptOptions {
   std::string name;    // overrides the stored name (one input only)
   bool force = false;
   PasswordSource password;
+  // Told how many bytes of an input each read brought, once it is read (the tests change the
+  // input there, at a point of their choosing).
+  std::function<void(std::size_t)> onRead;
 };
 
 struct DecryptOptions {
@@ -29,6 +34,7 @@ struct DecryptOptions {
   std::string directory;
   bool force = false;
   PasswordSource password;
+  std::function<void(std::size_t)> onRead;  // as for encryption
 };
 
 struct TextOptions {

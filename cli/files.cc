@@ -35,19 +35,29 @@ void installSignalCleanup() {
   sigaction(SIGHUP, &sa, nullptr);
 }
 
-Result<Fd> openInput(const std::string& path, std::uint64_t& size) {
-  size = 0;
-  Fd fd(path == kStdio ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return systemError(path == kStdio ? "stdin" : path);
+Result<Input> openInput(const std::string& path) {
+  Input in;
+  in.fd = Fd(path == kStdio ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.fd) return systemError(path == kStdio ? "stdin" : path);
   struct stat st {};
-  if (fstat(fd.get(), &st) != 0) return systemError(path);
+  if (fstat(in.fd.get(), &st) != 0) return systemError(path);
   if (S_ISDIR(st.st_mode)) return Error{path + ": is a folder"};
   if (S_ISREG(st.st_mode)) {
-    size = static_cast<std::uint64_t>(st.st_size);
+    in.state = FileState::capture(in.fd.get());
+    if (!in.state) return systemError(path);
+    in.size = in.state->size;
     // Only a hint for a larger readahead: a refusal changes nothing but the speed.
-    (void)posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    (void)posix_fadvise(in.fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   }
-  return fd;
+  return in;
+}
+
+FdReader inputReader(const Input& in, const std::string& name,
+                     std::function<void(std::size_t)> onRead) {
+  FdReader reader(in.fd.get(), name, std::move(onRead));
+  reader.lendRegularFile();
+  if (in.state) reader.holdTo(*in.state);
+  return reader;
 }
 
 Result<void> HeldOutput::write(ByteView data) {
@@ -85,12 +95,11 @@ Result<void> HeldOutput::copyTo(int fd, const std::string& name) {
 }
 
 Result<SecureBytes> readAll(const std::string& path) {
-  std::uint64_t size = 0;
-  auto in = openInput(path, size);
+  auto in = openInput(path);
   if (!in) return std::move(in).takeError();
   SecureBytes data;
-  data.reserve(static_cast<std::size_t>(size));
-  FdReader reader(in->get(), path == kStdio ? "stdin" : path);
+  data.reserve(static_cast<std::size_t>(in->size));
+  FdReader reader = inputReader(*in, path == kStdio ? "stdin" : path);
   SecureBytes buf(kChunkSize);
   for (;;) {
     auto n = reader.read(buf);

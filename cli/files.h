@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +22,19 @@ inline constexpr std::string_view kStdio = "-";
 // lets the signal end the process as it would have.
 void installSignalCleanup();
 
-// Opens an input ("-" is stdin) and reports its size when it is a regular file.
-Result<Fd> openInput(const std::string& path, std::uint64_t& size);
+// An input ("-" is stdin) as opened: a regular file also with its size and its state then, to
+// which its reader is held.
+struct Input {
+  Fd fd;
+  std::uint64_t size = 0;
+  std::optional<FileState> state;  // regular files only
+};
+Result<Input> openInput(const std::string& path);
+
+// A reader of `in` that lends a regular file's bytes and fails when the file changes while it
+// is read (see FdReader::holdTo).
+FdReader inputReader(const Input& in, const std::string& name,
+                     std::function<void(std::size_t)> onRead = {});
 
 // The whole of an input ("-" is stdin).
 Result<SecureBytes> readAll(const std::string& path);

@@ -1,12 +1,14 @@
 #include "common/files.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -24,7 +26,7 @@ namespace {
 constexpr std::uint64_t kFlushStep = 8u << 20;
 
 // Named temporary files in flight, for the signal handler (which may only use plain memory).
-constexpr std::size_t kMaxPending = 8;
+constexpr std::size_t kMaxPending = kMaxPendingFiles;
 std::array<char[PATH_MAX], kMaxPending> pendingPaths{};
 std::array<std::atomic<bool>, kMaxPending> pendingUsed{};
 
@@ -116,8 +118,20 @@ std::string randomSuffix() {
 }  // namespace
 
 bool unnamedFilesRefusedForTests() {
+#if defined(HS_AUTOMATION)
   const char* v = std::getenv("HSHIELD_TEST_NO_TMPFILE");
   return v != nullptr && std::string_view(v) == "1";
+#else
+  return false;
+#endif
+}
+
+bool testSwitchesBuiltIn() {
+#if defined(HS_AUTOMATION)
+  return true;
+#else
+  return false;
+#endif
 }
 
 Fd& Fd::operator=(Fd&& o) noexcept {
@@ -140,14 +154,49 @@ int Fd::release() {
 
 Error systemError(const std::string& what) { return Error{what + ": " + std::strerror(errno)}; }
 
+std::optional<FileState> FileState::capture(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return std::nullopt;
+  return FileState{static_cast<std::uint64_t>(st.st_size), st.st_mtim, st.st_ctim};
+}
+
+bool FileState::operator==(const FileState& o) const {
+  return size == o.size && modified.tv_sec == o.modified.tv_sec &&
+         modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+         changed.tv_nsec == o.changed.tv_nsec;
+}
+
+namespace {
+const char* const kGotShorter = ": the file got shorter while it was read";
+const char* const kGrew = ": the file grew while it was read";
+}  // namespace
+
+std::optional<std::string> changedSince(int fd, const FileState& before, const std::string& name) {
+  const auto now = FileState::capture(fd);
+  if (!now) return systemError(name).message;
+  if (now->size < before.size) return name + kGotShorter;
+  if (now->size > before.size) return name + kGrew;
+  if (!(*now == before)) return name + ": the file was rewritten while it was read";
+  return std::nullopt;
+}
+
 Result<std::size_t> FdReader::read(std::span<std::uint8_t> buf) {
   for (;;) {
     const ssize_t n = ::read(fd_, buf.data(), buf.size());
-    if (n >= 0) {
-      if (onRead_ && n > 0) onRead_(static_cast<std::size_t>(n));
-      return static_cast<std::size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return systemError(name_);
+    if (held_) {
+      const off_t at = lseek(fd_, 0, SEEK_CUR);
+      if (at < 0) return systemError(name_);
+      const auto pos = static_cast<std::uint64_t>(at);
+      if (pos > held_->size) return Error{name_ + kGrew};
+      if (n == 0 && pos < held_->size) return Error{name_ + kGotShorter};
+      if (n == 0) {
+        if (auto changed = changedSince(fd_, *held_, name_)) return Error{*changed};
+      }
     }
-    if (errno != EINTR) return systemError(name_);
+    if (onRead_ && n > 0) onRead_(static_cast<std::size_t>(n));
+    return static_cast<std::size_t>(n);
   }
 }
 
@@ -178,10 +227,22 @@ Result<std::size_t> FdReader::lend(std::size_t max, const Use& use) {
   const off_t at = lseek(fd_, 0, SEEK_CUR);
   struct stat st {};
   if (at < 0 || fstat(fd_, &st) != 0) return systemError(name_);
-  const std::size_t n =
-      st.st_size > at ? std::min<std::uint64_t>(max, static_cast<std::uint64_t>(st.st_size - at))
-                      : 0;
+  const auto pos = static_cast<std::uint64_t>(at);
+  const auto now = static_cast<std::uint64_t>(st.st_size);
+  // A held file is read up to the size it had, and must still have that much.
+  const std::uint64_t size = held_ ? held_->size : now;
+  if (held_ && pos > size) return Error{name_ + kGrew};
+  const std::size_t n = size > pos ? std::min<std::uint64_t>(max, size - pos) : 0;
+  if (held_ && now < pos + n) return Error{name_ + kGotShorter};
+  // Where this lend reaches the end, the whole file must still be as it was.
+  const auto checkAtEnd = [&]() -> Result<void> {
+    if (held_ && n < max) {
+      if (auto changed = changedSince(fd_, *held_, name_)) return Error{*changed};
+    }
+    return {};
+  };
   if (n == 0) {
+    if (auto r = checkAtEnd(); !r) return std::move(r).takeError();
     if (auto r = use({}); !r) return std::move(r).takeError();
     return std::size_t{0};
   }
@@ -195,8 +256,70 @@ Result<std::size_t> FdReader::lend(std::size_t max, const Use& use) {
       break;
   }
   if (!used) return std::move(used).takeError();
+  if (auto r = checkAtEnd(); !r) return std::move(r).takeError();
   if (lseek(fd_, at + static_cast<off_t>(n), SEEK_SET) < 0) return systemError(name_);
   if (onRead_) onRead_(n);
+  return n;
+}
+
+Error TwoPassReader::changed() const {
+  return Error{name_ + ": the file changed after it was checked, so it was not decrypted"};
+}
+
+void TwoPassReader::startSecondPass() {
+  second_ = true;
+  index_ = 0;
+  pieceSize_ = 0;
+  served_ = 0;
+  ended_ = false;
+}
+
+Result<void> TwoPassReader::nextPiece() {
+  if (piece_.empty()) piece_.resize(kPieceSize);
+  // Always a whole piece from the source (fewer bytes only at its end), into memory no one else
+  // can change, so that what is hashed is what is handed on.
+  Result<std::size_t> got = std::size_t{0};
+  if (inner_.canLend()) {
+    got = inner_.lend(kPieceSize, [&](ByteView view) -> Result<void> {
+      std::copy(view.begin(), view.end(), piece_.begin());
+      return {};
+    });
+  } else {
+    got = readFull(inner_, piece_);
+  }
+  if (!got) return std::move(got).takeError();
+  pieceSize_ = *got;
+  served_ = 0;
+  ended_ = pieceSize_ < kPieceSize;
+  if (pieceSize_ == 0) {
+    if (second_ && index_ != digests_.size()) return changed();
+    return {};
+  }
+  std::array<std::uint8_t, 32> digest{};
+  if (EVP_Digest(piece_.data(), pieceSize_, digest.data(), nullptr, EVP_sha256(), nullptr) != 1) {
+    return Error{name_ + ": could not hash what was read"};
+  }
+  if (!second_) {
+    digests_.push_back(digest);
+    sizes_.push_back(pieceSize_);
+  } else if (index_ >= digests_.size() || sizes_[index_] != pieceSize_ ||
+             digests_[index_] != digest) {
+    pieceSize_ = 0;
+    ended_ = true;
+    return changed();
+  }
+  ++index_;
+  return {};
+}
+
+Result<std::size_t> TwoPassReader::read(std::span<std::uint8_t> buf) {
+  if (served_ == pieceSize_) {
+    if (ended_) return std::size_t{0};
+    if (auto r = nextPiece(); !r) return std::move(r).takeError();
+  }
+  const std::size_t n = std::min(buf.size(), pieceSize_ - served_);
+  std::copy_n(piece_.begin() + static_cast<long>(served_), n, buf.begin());
+  served_ += n;
   return n;
 }
 

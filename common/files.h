@@ -1,11 +1,14 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/result.h"
 #include "engine/stream.h"
@@ -35,6 +38,21 @@ class Fd {
 // Describes errno with the path it concerns.
 Error systemError(const std::string& what);
 
+// What a file looked like at one moment. A file cut short, grown or rewritten since no longer
+// compares equal: a rewrite that puts the modification time back still moves the change time,
+// which only the kernel sets.
+struct FileState {
+  std::uint64_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  static std::optional<FileState> capture(int fd);
+  bool operator==(const FileState& o) const;
+};
+
+// Nothing when `fd` still looks as `before`; else why not, as a message naming the file `name`.
+std::optional<std::string> changedSince(int fd, const FileState& before, const std::string& name);
+
 // Runs `use` over `n` bytes of the regular file `fd` from position `at`, seen through a mapping
 // made for the call (its pages read in one go), with `used` set to what `use` returned. A page of
 // the view that faults because another process cut the file short (SIGBUS) ends the call early
@@ -56,6 +74,11 @@ class FdReader final : public Reader {
   // (pipes, terminals) keep read(). A file that another process cuts short while it is mapped
   // gives an error (see useMapped).
   void lendRegularFile();
+  // From the descriptor's offset here on, holds the file to `opened` (taken when it was opened):
+  // reading past its size, an end before it, or a file that is not as it was once the end is
+  // reached, fail the read with a message naming the file, so that no output is made from a file
+  // that changed while it was read.
+  void holdTo(const FileState& opened) { held_ = opened; }
   bool canLend() const override { return lendMapped_; }
   Result<std::size_t> lend(std::size_t max, const Use& use) override;
 
@@ -64,6 +87,38 @@ class FdReader final : public Reader {
   std::string name_;
   std::function<void(std::size_t)> onRead_;
   bool lendMapped_ = false;
+  std::optional<FileState> held_;
+};
+
+// Reads a source twice, the second time only as it was the first: for a check of the whole
+// source before anything is made from it, then the real run. Each piece of the source is copied
+// into this reader's memory and hashed (SHA-256) before any of it is handed on; in the second
+// pass a piece that differs from the first pass's is refused before any byte of it is. The
+// pieces are this reader's own, always the same offsets and sizes whatever the caller asks for,
+// so that no change can fall between differently cut pieces.
+class TwoPassReader final : public Reader {
+ public:
+  static constexpr std::size_t kPieceSize = 1u << 20;
+
+  TwoPassReader(Reader& inner, std::string name) : inner_(inner), name_(std::move(name)) {}
+  Result<std::size_t> read(std::span<std::uint8_t> buf) override;
+  // Starts the second pass; the caller has put `inner` back at the start.
+  void startSecondPass();
+
+ private:
+  Result<void> nextPiece();
+  Error changed() const;
+
+  Reader& inner_;
+  std::string name_;
+  bool second_ = false;
+  std::vector<std::array<std::uint8_t, 32>> digests_;  // of the first pass's pieces
+  std::vector<std::size_t> sizes_;
+  std::size_t index_ = 0;  // of the next piece
+  SecureBytes piece_;
+  std::size_t pieceSize_ = 0;
+  std::size_t served_ = 0;
+  bool ended_ = false;
 };
 
 class FdWriter final : public Writer {
@@ -88,9 +143,12 @@ class Discard final : public Writer {
   Result<void> write(ByteView) override { return {}; }
 };
 
-// HSHIELD_TEST_NO_TMPFILE=1 in the environment makes the programs behave as if every file system
-// refused O_TMPFILE, for the tests of that path.
+// In builds for the test suites (HS_AUTOMATION) only: HSHIELD_TEST_NO_TMPFILE=1 in the
+// environment makes the programs behave as if every file system refused O_TMPFILE, for the
+// tests of that path. Elsewhere the environment is not asked and this is always false.
 bool unnamedFilesRefusedForTests();
+// Whether this build reads the test switches above.
+bool testSwitchesBuiltIn();
 
 // A new file in `dir`, mode 0600, without a name while it is being written (O_TMPFILE, named at
 // the end through /proc/self/fd). Where the file system refuses O_TMPFILE (FAT, NFS, old
@@ -125,6 +183,10 @@ class AtomicFile {
   std::string tempName_;  // empty with O_TMPFILE
   bool committed_ = false;
 };
+
+// How many named temporary files removePendingFilesFromSignal() can know of at once; beyond that
+// a file is still removed on failure, only not on a signal.
+inline constexpr std::size_t kMaxPendingFiles = 64;
 
 // Removes the named temporary files still in flight; async-signal-safe, for a program's handler
 // of terminating signals.

@@ -18,6 +18,7 @@
 #include <optional>
 #include <sstream>
 
+#include "common/files.h"
 #include "engine/container.h"
 #include "engine/messages.h"
 
@@ -389,6 +390,7 @@ TEST_F(Cli, KilledMidwayLeavesNothingAtTheDestination) {
   for (const auto& [sig, noTmpfile] : std::vector<std::pair<int, bool>>{
            {SIGTERM, false}, {SIGINT, false}, {SIGKILL, false}, {SIGKILL, true}}) {
     SCOPED_TRACE(::testing::Message() << "signal " << sig << (noTmpfile ? ", no O_TMPFILE" : ""));
+    if (noTmpfile && !testSwitchesBuiltIn()) continue;  // the switch is in test builds only
     // The container arrives through a FIFO that stops half way, so the run is surely midway.
     const fs::path fifo = root_ / "fifo";
     fs::remove(fifo);
@@ -428,6 +430,7 @@ TEST_F(Cli, KilledMidwayLeavesNothingAtTheDestination) {
 // by HSHIELD_TEST_NO_TMPFILE), the destination folder sees no file at all until every tag is
 // checked: a damaged container, from a file or a pipe, writes nothing there.
 TEST_F(Cli, WithoutUnnamedFilesNothingUnverifiedGetsAName) {
+  if (!testSwitchesBuiltIn()) GTEST_SKIP() << "needs a build with test switches (HS_AUTOMATION)";
   const std::string data = randomish(3 << 20, 5);
   writeFile(work() / "a.bin", data);
   ASSERT_EQ(hs({"encrypt", "--password-file", pwFile(), "a.bin"}).status, 0);
@@ -494,6 +497,7 @@ TEST_F(Cli, DecryptToStdoutWithoutUnnamedFiles) {
   for (const auto& env : std::vector<std::vector<std::pair<std::string, std::string>>>{
            {{"HSHIELD_TEST_NO_TMPFILE", "1"}}, {{"TMPDIR", (root_ / "missing").string()}}}) {
     SCOPED_TRACE(env[0].first);
+    if (env[0].first.starts_with("HSHIELD_TEST_") && !testSwitchesBuiltIn()) continue;
     Outcome r = run({{"decrypt", "--password-file", pwFile(), "-o", "-", "a.bin.hshield"},
                      "",
                      work(),

@@ -1,10 +1,24 @@
-// The container stem, the media type table and password lines.
+// The container stem, the media type table, password lines, and encryption and decryption of an
+// input that changes while it is read.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "cli/commands.h"
 #include "cli/password_source.h"
 #include "cli/safe_name.h"
+#include "common/files.h"
 #include "common/media_type.h"
+#include "engine/container.h"
+
+namespace fs = std::filesystem;
 
 namespace hshield::cli {
 namespace {
@@ -56,6 +70,171 @@ TEST(PasswordLine, FirstLineWithoutItsEnding) {
     ASSERT_TRUE(got.ok());
     EXPECT_EQ(std::string(got->begin(), got->end()), c.expected);
   }
+}
+
+// A folder of its own with a password file, removed with it.
+class Folder {
+ public:
+  Folder() {
+    char tmpl[] = "/tmp/hs-cli-units-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    fs::create_directories(root_ / "out");
+    write("pw", "units pw\n");
+  }
+  ~Folder() { fs::remove_all(root_); }
+  fs::path path(const std::string& name) const { return root_ / name; }
+  void write(const std::string& name, const std::string& data) const {
+    std::ofstream(root_ / name, std::ios::binary) << data;
+  }
+  std::set<std::string> names(const std::string& dir = "") const {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(root_ / dir)) out.insert(e.path().filename());
+    return out;
+  }
+  PasswordSource password() const { return {(root_ / "pw").string(), std::nullopt}; }
+
+ private:
+  fs::path root_;
+};
+
+std::string bytes(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 + (i >> 11));
+  return s;
+}
+
+// Waits until the clock the kernel stamps files with has passed `path`'s change time, so that any
+// change to the file from here on gives it another one.
+void letChangeTimePass(const fs::path& path) {
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec > st.st_ctim.tv_sec ||
+        (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) {
+      return;
+    }
+    usleep(1000);
+  }
+}
+
+// Overwrites a byte at `at` and puts the modification time back.
+void rewriteKeepingTime(const fs::path& path, off_t at) {
+  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct stat st {};
+  ASSERT_EQ(fstat(fd, &st), 0);
+  char b = 0;
+  ASSERT_EQ(pread(fd, &b, 1, at), 1);
+  b = static_cast<char>(~b);
+  ASSERT_EQ(pwrite(fd, &b, 1, at), 1);
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(futimens(fd, times), 0);
+  close(fd);
+}
+
+// An input that changes once its first piece is read: no container under any name, exit status
+// 1, and the reason naming the file. Also where the output first has a hidden temporary name.
+TEST(Encrypt, AnInputThatChangesWhileReadLeavesNothing) {
+  enum class Change { none, cut, grow, rewrite };
+  const struct {
+    const char* what;
+    Change change;
+    const char* message;  // after the path; empty: the encryption succeeds
+  } cases[] = {
+      {"untouched", Change::none, ""},
+      {"cut short", Change::cut, ": the file got shorter while it was read"},
+      {"grown", Change::grow, ": the file grew while it was read"},
+      {"rewritten", Change::rewrite, ": the file was rewritten while it was read"},
+  };
+  const std::string data = bytes(3 * kChunkSize + 100);
+  for (const bool named : {false, true}) {
+    if (named && !testSwitchesBuiltIn()) continue;
+    if (named) setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (named ? ", named temporary" : ""));
+      Folder dir;
+      dir.write("in.bin", data);
+      const fs::path in = dir.path("in.bin");
+      letChangeTimePass(in);
+      EncryptOptions o;
+      o.inputs = {in.string()};
+      o.password = dir.password();
+      bool changed = false;
+      o.onRead = [&](std::size_t) {
+        if (changed) return;
+        changed = true;
+        switch (c.change) {
+          case Change::none:
+            break;
+          case Change::cut:
+            fs::resize_file(in, kChunkSize + kChunkSize / 2);
+            break;
+          case Change::grow:
+            std::ofstream(in, std::ios::binary | std::ios::app) << "more";
+            break;
+          case Change::rewrite:
+            rewriteKeepingTime(in, 2 * kChunkSize);
+            break;
+        }
+      };
+      testing::internal::CaptureStderr();
+      const int status = runEncrypt(o);
+      const std::string err = testing::internal::GetCapturedStderr();
+      if (c.message[0] == '\0') {
+        EXPECT_EQ(status, kExitOk) << err;
+        EXPECT_EQ(dir.names(), (std::set<std::string>{"in.bin", "in.bin.hshield", "out", "pw"}));
+      } else {
+        EXPECT_EQ(status, kExitFailure);
+        EXPECT_EQ(err, "hshield: " + in.string() + c.message + "\n");
+        EXPECT_EQ(dir.names(), (std::set<std::string>{"in.bin", "out", "pw"}));
+      }
+    }
+    unsetenv("HSHIELD_TEST_NO_TMPFILE");
+  }
+}
+
+// Where the output can only have a hidden temporary name, the container is checked in full, then
+// decrypted again. Changed in between (its modification time put back), the second reading stops
+// at the changed piece: exit status 1, the reason, and no file under any name.
+TEST(Decrypt, AContainerChangedBetweenItsCheckAndItsDecryptionLeavesNothing) {
+  if (!testSwitchesBuiltIn()) GTEST_SKIP() << "needs a build with test switches (HS_AUTOMATION)";
+  Folder dir;
+  const std::string data = bytes(4 * kChunkSize);
+  auto sealed = encryptFile({"in.bin", ""}, asBytes(data), "units pw");
+  ASSERT_TRUE(sealed.ok());
+  dir.write("in.bin.hshield", std::string(sealed->begin(), sealed->end()));
+  const fs::path container = dir.path("in.bin.hshield");
+  setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
+  for (const bool change : {false, true}) {
+    SCOPED_TRACE(change ? "changed" : "untouched");
+    fs::remove_all(dir.path("out"));
+    fs::create_directories(dir.path("out"));
+    DecryptOptions o;
+    o.inputs = {container.string()};
+    o.directory = dir.path("out").string();
+    o.password = dir.password();
+    std::uint64_t read = 0;
+    o.onRead = [&](std::size_t n) {
+      const bool firstPassDone = read < sealed->size() && read + n >= sealed->size();
+      read += n;
+      if (change && firstPassDone) rewriteKeepingTime(container, 2 * kChunkSize + 9);
+    };
+    testing::internal::CaptureStderr();
+    const int status = runDecrypt(o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (!change) {
+      EXPECT_EQ(status, kExitOk) << err;
+      EXPECT_EQ(dir.names("out"), std::set<std::string>{"in.bin"});
+    } else {
+      EXPECT_EQ(status, kExitFailure);
+      EXPECT_EQ(err, "hshield: " + container.string() +
+                         ": the file changed after it was checked, so it was not decrypted\n");
+      EXPECT_TRUE(dir.names("out").empty());
+    }
+  }
+  unsetenv("HSHIELD_TEST_NO_TMPFILE");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // FdReader lending a regular file from a mapping: the bytes and the descriptor's offset as read()
-// would give them, a file cut short by someone else while it is mapped, and SIGBUS elsewhere.
+// would give them, a file cut short by someone else while it is mapped, and SIGBUS elsewhere; a
+// file held to its state while it is read; a source read twice only as it was the first time;
+// named temporary files removed on a signal.
 #include "common/files.h"
 
 #include <fcntl.h>
@@ -7,12 +9,16 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/container.h"
 #include "engine/messages.h"
@@ -49,6 +55,51 @@ class TempFile {
  private:
   std::string dir_;
   std::string path_;
+};
+
+// Waits until the clock the kernel stamps files with has passed `path`'s change time, so that any
+// change to the file from here on gives it another one.
+void letChangeTimePass(const std::string& path) {
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec > st.st_ctim.tv_sec ||
+        (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) {
+      return;
+    }
+    usleep(1000);
+  }
+}
+
+// Overwrites `n` bytes at `at` with their complement, and puts the modification time back.
+void rewriteKeepingTime(const std::string& path, off_t at, std::size_t n) {
+  Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  ASSERT_TRUE(fd);
+  struct stat st {};
+  ASSERT_EQ(fstat(fd.get(), &st), 0);
+  Bytes b(n);
+  ASSERT_EQ(pread(fd.get(), b.data(), n, at), static_cast<ssize_t>(n));
+  for (auto& x : b) x = static_cast<std::uint8_t>(~x);
+  ASSERT_EQ(pwrite(fd.get(), b.data(), n, at), static_cast<ssize_t>(n));
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(futimens(fd.get(), times), 0);
+}
+
+void append(const std::string& path, std::size_t n) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  ASSERT_TRUE(fd);
+  ASSERT_TRUE(FdWriter(fd.get(), path).write(pattern(n)).ok());
+}
+
+class Recording final : public Writer {
+ public:
+  Result<void> write(ByteView data) override {
+    got.insert(got.end(), data.begin(), data.end());
+    return {};
+  }
+  Bytes got;
 };
 
 TEST(FdReader, LendsARegularFileFromItsOffsetOn) {
@@ -133,35 +184,38 @@ TEST(FdReader, AFileCutShortWhileLentIsAnErrorNotACrash) {
     EXPECT_EQ(n.error(), file.path() + ": the file was cut short while it was being read");
   }
 
-  // The same through decryption: the source shrinks as the first plaintext is written. Either the
-  // mapping faults or the source ends early; either way the decryption fails and nothing crashes.
+  // The same through decryption: the source is cut inside the cipher's second use of its view.
   const Bytes plain = pattern(3 * kChunkSize);
   auto sealed = encryptFile({"f", ""}, plain, "pw");
   ASSERT_TRUE(sealed.ok());
   TempFile container(*sealed);
-  class Shrinking final : public Writer {
+  class CutOnSecondLend final : public Reader {
    public:
-    explicit Shrinking(const std::string& path) : path_(path) {}
-    Result<void> write(ByteView) override {
-      if (!done_) {
-        EXPECT_EQ(truncate(path_.c_str(), static_cast<off_t>(kChunkSize + 100)), 0);
-      }
-      done_ = true;
-      return {};
+    CutOnSecondLend(FdReader& inner, const std::string& path) : inner_(inner), path_(path) {}
+    Result<std::size_t> read(std::span<std::uint8_t> buf) override { return inner_.read(buf); }
+    bool canLend() const override { return true; }
+    Result<std::size_t> lend(std::size_t max, const Use& use) override {
+      return inner_.lend(max, [&](ByteView view) {
+        if (++lends_ == 2) {
+          EXPECT_EQ(truncate(path_.c_str(), static_cast<off_t>(kChunkSize + 100)), 0);
+        }
+        return use(view);
+      });
     }
 
    private:
+    FdReader& inner_;
     const std::string& path_;
-    bool done_ = false;
-  } shrinking(container.path());
+    int lends_ = 0;
+  };
   Fd fd = container.open();
   FdReader reader(fd.get(), container.path());
   reader.lendRegularFile();
-  const auto r = decryptFileStream(reader, "pw", shrinking);
+  CutOnSecondLend cutting(reader, container.path());
+  Recording plainOut;
+  const auto r = decryptFileStream(cutting, "pw", plainOut);
   ASSERT_FALSE(r.ok());
-  const std::string cutShort =
-      container.path() + ": the file was cut short while it was being read";
-  EXPECT_TRUE(r.error() == cutShort || r.error() == msg::kFileDecryptFailed) << r.error();
+  EXPECT_EQ(r.error(), container.path() + ": the file was cut short while it was being read");
 }
 
 // The handler takes only faults in a mapping being lent; any other SIGBUS ends the process as
@@ -178,7 +232,14 @@ TEST(FdReader, OtherBusErrorsStillEndTheProcess) {
       setrlimit(RLIMIT_CORE, &noCore);
       Fd fd = file.open();
       FdReader reader(fd.get(), file.path());
-      reader.lendRegularFile();  // installs the handler
+      reader.lendRegularFile();
+      // The first lend installs the handler: the SIGBUS below must get past it.
+      if (!reader.lend(kPage, [](ByteView) -> Result<void> { return {}; }).ok()) _exit(4);
+      struct sigaction now {};
+      if (sigaction(SIGBUS, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) == 0 ||
+          now.sa_sigaction == nullptr) {
+        _exit(5);
+      }
       if (sent) {
         raise(SIGBUS);
       } else {
@@ -196,6 +257,174 @@ TEST(FdReader, OtherBusErrorsStillEndTheProcess) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGBUS);
   }
+}
+
+// A file cut short, grown or rewritten (its modification time put back) after the first piece
+// was read: the encryption fails with the one message that says which, by read() and by lending.
+TEST(FdReader, HeldFileThatChangesWhileReadFails) {
+  enum class Change { none, cut, grow, rewrite };
+  const struct {
+    const char* what;
+    Change change;
+    const char* message;  // after the path; empty: the encryption succeeds
+  } cases[] = {
+      {"untouched", Change::none, ""},
+      {"cut short", Change::cut, ": the file got shorter while it was read"},
+      {"grown", Change::grow, ": the file grew while it was read"},
+      {"rewritten", Change::rewrite, ": the file was rewritten while it was read"},
+  };
+  const Bytes contents = pattern(3 * kChunkSize + 100);
+  for (const auto& c : cases) {
+    for (const bool lend : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.what << (lend ? ", lent" : ", read"));
+      TempFile file(contents);
+      letChangeTimePass(file.path());
+      Fd fd = file.open();
+      const auto opened = FileState::capture(fd.get());
+      ASSERT_TRUE(opened);
+      bool changed = false;
+      FdReader reader(fd.get(), file.path(), [&](std::size_t) {
+        if (changed) return;
+        changed = true;
+        switch (c.change) {
+          case Change::none:
+            break;
+          case Change::cut:
+            EXPECT_EQ(
+                truncate(file.path().c_str(), static_cast<off_t>(kChunkSize + kChunkSize / 2)), 0);
+            break;
+          case Change::grow:
+            append(file.path(), 10);
+            break;
+          case Change::rewrite:
+            rewriteKeepingTime(file.path(), static_cast<off_t>(2 * kChunkSize), 4);
+            break;
+        }
+      });
+      if (lend) reader.lendRegularFile();
+      reader.holdTo(*opened);
+      Recording sealed;
+      const auto r = encryptFileStream({"f", ""}, reader, sealed, "pw");
+      if (c.message[0] == '\0') {
+        ASSERT_TRUE(r.ok()) << r.error();
+        auto back = decryptFile(sealed.got, "pw");
+        ASSERT_TRUE(back.ok());
+        EXPECT_TRUE(std::equal(back->contents.begin(), back->contents.end(), contents.begin(),
+                               contents.end()));
+      } else {
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), file.path() + c.message);
+      }
+    }
+  }
+}
+
+// A container changed between the check and the decryption: the second pass hands on nothing from
+// the changed piece on (and so nothing made from it reaches the writer), whatever the pieces the
+// caller asked for in each pass.
+TEST(TwoPassReader, RefusesInTheSecondPassWhatDiffersFromTheFirst) {
+  constexpr std::size_t kPiece = TwoPassReader::kPieceSize;
+  const Bytes plain = pattern(4 * kPiece + 300);
+  auto sealed = encryptFile({"f", ""}, plain, "pw");
+  ASSERT_TRUE(sealed.ok());
+  const Bytes reversed(plain.rbegin(), plain.rend());
+  auto other = encryptFile({"f", ""}, reversed, "pw");
+  ASSERT_TRUE(other.ok());
+  ASSERT_EQ(other->size(), sealed->size());
+
+  enum class Change { none, flip, cut, grow, replace };
+  const struct {
+    const char* what;
+    Change change;
+    std::size_t at;  // where the change is, in the container
+  } cases[] = {
+      {"untouched", Change::none, 0},
+      {"first byte", Change::flip, 0},
+      {"third piece", Change::flip, 2 * kPiece + 5},
+      {"last byte", Change::flip, sealed->size() - 1},
+      {"one byte shorter", Change::cut, sealed->size() - 1},
+      {"cut to whole pieces", Change::cut, 4 * kPiece},
+      {"one byte longer", Change::grow, sealed->size()},
+      {"another container", Change::replace, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFile container(*sealed);
+    Fd fd = container.open();
+    FdReader file(fd.get(), container.path());
+    file.lendRegularFile();
+    TwoPassReader twice(file, container.path());
+
+    // The first pass in small odd pieces, unlike the engine's.
+    std::uint8_t buf[777];
+    std::size_t total = 0;
+    for (;;) {
+      auto n = twice.read(buf);
+      ASSERT_TRUE(n.ok()) << n.error();
+      if (*n == 0) break;
+      total += *n;
+    }
+    ASSERT_EQ(total, sealed->size());
+
+    switch (c.change) {
+      case Change::none:
+        break;
+      case Change::flip:
+        rewriteKeepingTime(container.path(), static_cast<off_t>(c.at), 1);
+        break;
+      case Change::cut:
+        ASSERT_EQ(truncate(container.path().c_str(), static_cast<off_t>(c.at)), 0);
+        break;
+      case Change::grow:
+        append(container.path(), 1);
+        break;
+      case Change::replace: {
+        Fd out(::open(container.path().c_str(), O_WRONLY | O_CLOEXEC));
+        ASSERT_TRUE(FdWriter(out.get(), container.path()).write(*other).ok());
+        break;
+      }
+    }
+    ASSERT_EQ(lseek(fd.get(), 0, SEEK_SET), 0);
+    twice.startSecondPass();
+    Recording written;
+    const auto r = decryptFileStream(twice, "pw", written);
+    if (c.change == Change::none) {
+      ASSERT_TRUE(r.ok()) << r.error();
+      EXPECT_EQ(written.got, plain);
+      continue;
+    }
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), container.path() +
+                             ": the file changed after it was checked, so it was not decrypted");
+    // Only plaintext from whole pieces before the change, as it was.
+    const std::size_t before = std::min(c.at, sealed->size() - 1) / kPiece * kPiece;
+    EXPECT_LE(written.got.size(), before);
+    EXPECT_TRUE(std::equal(written.got.begin(), written.got.end(), plain.begin()));
+  }
+}
+
+// More named temporary files than a few at once (the window keeps finished results and runs
+// jobs side by side): a terminating signal still finds them all.
+TEST(AtomicFile, EveryPendingNamedFileIsRemovedOnASignal) {
+  if (!testSwitchesBuiltIn()) GTEST_SKIP() << "needs a build with test switches (HS_AUTOMATION)";
+  char tmpl[] = "/tmp/hs-files-test-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
+  {
+    std::vector<AtomicFile> files;
+    for (int i = 0; i < 24; ++i) {
+      auto f = AtomicFile::create(dir);
+      ASSERT_TRUE(f.ok()) << f.error();
+      files.push_back(std::move(*f));
+    }
+    std::size_t named = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) named += entry.exists();
+    EXPECT_EQ(named, 24u);
+    removePendingFilesFromSignal();
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+  }
+  unsetenv("HSHIELD_TEST_NO_TMPFILE");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
