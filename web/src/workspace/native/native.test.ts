@@ -359,7 +359,7 @@ describe('the window engine refusing a container', () => {
     } satisfies Partial<WorkspaceState>);
   });
 
-  it('a restored file keeps its stored name and type for the panel', async () => {
+  it('a restored file goes by the name it is saved under, with its stored type', async () => {
     const { win, ws } = inWindow();
     await chooseNative(
       { win, ws },
@@ -372,11 +372,11 @@ describe('the window engine refusing a container', () => {
     await run;
     expect(ws.state.modules['file-decrypt'].result).toEqual({
       native: restored,
-      fileName: '../report.pdf',
+      fileName: 'report.pdf',
       mimeType: 'application/pdf',
     });
     expect(ws.messages()[0]).toBe(
-      'Container "a.hshield" decrypted successfully. Original file: "../report.pdf"',
+      'Container "a.hshield" decrypted successfully. Original file: "report.pdf"',
     );
   });
 });

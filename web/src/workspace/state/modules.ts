@@ -3,7 +3,7 @@
 // enabling rule and the screen read this table; nothing else switches on the module. (Each
 // module's name and heading, the audit page's too, stand in the navigation's entries.)
 
-import { CONTAINER_EXTENSION } from '../../engine';
+import { CONTAINER_EXTENSION, safeFileName } from '../../engine';
 import type { TextKey } from '../i18n';
 import { moduleLog, type ModuleLog } from '../i18n/log';
 import { isBlank } from './blank';
@@ -57,6 +57,11 @@ export interface ModuleDescriptor<M extends WorkingModuleId = WorkingModuleId> {
    * module keeps of its result.
    */
   native?: { kind: JobKind; result(ref: NativeResult): ModuleResult<M> };
+  /**
+   * The result as the module keeps and shows it: a file result goes by the name it will be saved
+   * under, whichever engine made it.
+   */
+  named(result: ModuleResult<M>): ModuleResult<M>;
   /** The names the log gives the input and the result. */
   inputName(input: NonNullable<ModuleInput<M>>): string;
   resultName(result: ModuleResult<M>): string;
@@ -76,6 +81,7 @@ const TEXT_MODULE = {
   noResult: '',
   hasInput: (text: string) => !isBlank(text),
   pauseMs: TEXT_PAUSE_MS,
+  named: (text: string) => text,
   inputName: () => '',
   resultName: () => '',
 } as const;
@@ -86,6 +92,11 @@ const FILE_MODULE = {
   noResult: null,
   hasInput: (file: FileInput | null) => file !== null,
   clearsResultAtStart: true,
+  // A stored or chosen name can disguise itself (a right-to-left override makes
+  // "invoice\u202Efdp.exe" read as "invoiceexe.pdf"): the screen and the log show the name the
+  // file-name rule saves it under, never the one that would mislead.
+  named: <R extends { fileName: string } | null>(result: R): R =>
+    result && { ...result, fileName: safeFileName(result.fileName) },
   inputName: (file: FileInput) => file.name,
   resultName: (result: { fileName: string } | null) => result?.fileName ?? '',
 } as const;

@@ -295,7 +295,7 @@ describe('running operations', () => {
     await vi.advanceTimersByTimeAsync(850);
     await done;
     expect(ws.state.activeTab).toBe('text-encrypt');
-    expect(ws.state.modules['file-decrypt'].result).toBe(RESTORED);
+    expect(ws.state.modules['file-decrypt'].result).toEqual(RESTORED);
     expect(ws.state.securityStatus).toBe('secure');
   });
 

@@ -81,7 +81,7 @@ export async function submit(
   if (outcome === null || !core.isCurrentTurn(id, turn)) return;
 
   if (outcome.ok) {
-    const { result } = outcome;
+    const result = d.named(outcome.result);
     core.updateModule(
       id,
       { result, busy: false, progress: null },
