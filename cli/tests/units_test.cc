@@ -195,20 +195,35 @@ TEST(Encrypt, AnInputThatChangesWhileReadLeavesNothing) {
   }
 }
 
-// Where the output can only have a hidden temporary name, the container is checked in full, then
-// decrypted again. Changed in between (its modification time put back), the second reading stops
-// at the changed piece: exit status 1, the reason, and no file under any name.
-TEST(Decrypt, AContainerChangedBetweenItsCheckAndItsDecryptionLeavesNothing) {
-  if (!testSwitchesBuiltIn()) GTEST_SKIP() << "needs a build with test switches (HS_AUTOMATION)";
+// A container that changes while it is read (its modification time put back) is not decrypted:
+// exit status 1, the reason, and no file under any name. Where the output can only have a hidden
+// temporary name, the container is checked in full, then decrypted again: changed in between, the
+// second reading stops at the changed piece.
+TEST(Decrypt, AContainerThatChangesWhileReadLeavesNothing) {
   Folder dir;
   const std::string data = bytes(4 * kChunkSize);
   auto sealed = encryptFile({"in.bin", ""}, asBytes(data), "units pw");
   ASSERT_TRUE(sealed.ok());
-  dir.write("in.bin.hshield", std::string(sealed->begin(), sealed->end()));
   const fs::path container = dir.path("in.bin.hshield");
-  setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
-  for (const bool change : {false, true}) {
-    SCOPED_TRACE(change ? "changed" : "untouched");
+  const std::size_t size = sealed->size();
+  const struct {
+    const char* what;
+    bool named;               // no unnamed files: checked, then decrypted again
+    std::size_t changeAfter;  // bytes read when the container changes; 0: never
+    const char* message;      // after the path; empty: the decryption succeeds
+  } cases[] = {
+      {"untouched", false, 0, ""},
+      {"untouched, read twice", true, 0, ""},
+      {"changed while read", false, kChunkSize, ": the file was rewritten while it was read"},
+      {"changed between the readings", true, size,
+       ": the file changed after it was checked, so it was not decrypted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.named && !testSwitchesBuiltIn()) continue;
+    if (c.named) setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
+    dir.write("in.bin.hshield", std::string(sealed->begin(), sealed->end()));
+    letChangeTimePass(container);
     fs::remove_all(dir.path("out"));
     fs::create_directories(dir.path("out"));
     DecryptOptions o;
@@ -217,24 +232,23 @@ TEST(Decrypt, AContainerChangedBetweenItsCheckAndItsDecryptionLeavesNothing) {
     o.password = dir.password();
     std::uint64_t read = 0;
     o.onRead = [&](std::size_t n) {
-      const bool firstPassDone = read < sealed->size() && read + n >= sealed->size();
+      const bool reached = read < c.changeAfter && read + n >= c.changeAfter;
       read += n;
-      if (change && firstPassDone) rewriteKeepingTime(container, 2 * kChunkSize + 9);
+      if (reached) rewriteKeepingTime(container, 2 * kChunkSize + 9);
     };
     testing::internal::CaptureStderr();
     const int status = runDecrypt(o);
     const std::string err = testing::internal::GetCapturedStderr();
-    if (!change) {
+    unsetenv("HSHIELD_TEST_NO_TMPFILE");
+    if (c.message[0] == '\0') {
       EXPECT_EQ(status, kExitOk) << err;
       EXPECT_EQ(dir.names("out"), std::set<std::string>{"in.bin"});
     } else {
       EXPECT_EQ(status, kExitFailure);
-      EXPECT_EQ(err, "hshield: " + container.string() +
-                         ": the file changed after it was checked, so it was not decrypted\n");
+      EXPECT_EQ(err, "hshield: " + container.string() + c.message + "\n");
       EXPECT_TRUE(dir.names("out").empty());
     }
   }
-  unsetenv("HSHIELD_TEST_NO_TMPFILE");
 }
 
 }  // namespace
