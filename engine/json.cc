@@ -46,6 +46,28 @@ class Parser {
     return found;
   }
 
+  bool flatObject(const std::function<bool(std::string_view, Value::Kind, std::string&)>& member) {
+    skipSpace();
+    if (atEnd() || peek() != '{') return false;
+    const bool ok = members(1, [&](std::string&& name) {
+      if (atEnd()) return false;
+      std::string value;
+      Value::Kind kind = Value::Kind::kString;
+      bool read = false;
+      if (peek() == '"') {
+        read = string(&value);
+      } else if (peek() == '-' || (peek() >= '0' && peek() <= '9')) {
+        kind = Value::Kind::kNumber;
+        read = number(&value);
+      }
+      const bool kept = read && member(name, kind, value);
+      wipe(value);  // also what a string that failed halfway had read
+      return kept;
+    });
+    skipSpace();
+    return ok && pos_ == s_.size();
+  }
+
  private:
   bool atEnd() const { return pos_ >= s_.size(); }
   char peek() const { return s_[pos_]; }
@@ -323,6 +345,11 @@ std::optional<Value> parse(std::string_view text) { return Parser(text).document
 std::optional<std::vector<std::optional<std::string>>> objectStrings(
     std::string_view text, std::initializer_list<std::string_view> names) {
   return Parser(text).objectStrings(names);
+}
+
+bool flatObject(std::string_view text,
+                const std::function<bool(std::string_view, Value::Kind, std::string&)>& member) {
+  return Parser(text).flatObject(member);
 }
 
 void appendString(std::string& out, std::string_view s) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -11,7 +12,8 @@
 // block's record form and the container's metadata), and the string writer of the metadata. Both
 // texts need only a few top-level strings: objectStrings checks the whole text and keeps just
 // those, so a hostile record costs memory by its nesting depth, not by its size. Nesting depth is
-// bounded and the reader never recurses deeper than that. parse() keeps the whole tree (numbers
+// bounded and the reader never recurses deeper than that. flatObject() reads the window's file
+// requests the same way, one member at a time. parse() keeps the whole tree (numbers
 // are checked, not converted), for readers of trusted files such as the tests' vectors.
 //
 // Strings come out as well-formed UTF-8. An escaped lone surrogate ("\uD800") becomes U+FFFD,
@@ -59,6 +61,15 @@ std::optional<Value> parse(std::string_view text);
 // occurrence is not a string (as Value::stringMember). Nothing else of the text is kept.
 std::optional<std::vector<std::optional<std::string>>> objectStrings(
     std::string_view text, std::initializer_list<std::string_view> names);
+
+// A flat object read without a tree, for texts from an untrusted sender that may be large: the
+// whole text must be one JSON object, checked as parse() checks it, whose member values are strings
+// or numbers only (an object, array, true, false or null is refused). `member` gets each member in
+// document order: its name, its kind (kString or kNumber) and its value (the string's value, or
+// the number as written); it returns false to refuse the text and may move the value out. What it
+// leaves of a value is wiped. One member's value is held at a time.
+bool flatObject(std::string_view text,
+                const std::function<bool(std::string_view, Value::Kind, std::string&)>& member);
 
 // Appends `s` as a JSON string: quotes, backslash and the control characters escaped by the
 // formats' table (the short forms where JSON has them, \u00XX for the rest); "/", U+007F and

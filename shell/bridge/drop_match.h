@@ -13,6 +13,10 @@ namespace hshield::bridge {
 
 using Clock = std::chrono::steady_clock;
 
+// Where a drag started: a drag the page's own script started (it may carry any file URI it likes)
+// is no choice of the user's.
+enum class DropOrigin { kOutside, kThisProcess };
+
 // One local file of a drop, as it was when it was dropped.
 struct RecordedDrop {
   std::string path;

@@ -34,10 +34,11 @@ struct FileBridge::Job {
   std::atomic<std::uint64_t> total{0};
   std::atomic<bool> cancel{false};
   bool running = true;  // UI thread only
+  Reply reply;          // UI thread only
   std::thread thread;
   // Set by the job's thread before it posts its end to the UI thread.
   std::unique_ptr<ResultFile> result;
-  std::string errorCode;  // empty: a result, or cancelled
+  std::string errorCode;  // empty: a result, or stopped by a cancel
   std::string errorMessage;
 };
 
@@ -58,7 +59,14 @@ std::string errorReply(std::string_view code, std::string_view message) {
 
 std::string badRequest(std::string_view message) { return errorReply("badRequest", message); }
 
-std::string fileReply(const std::optional<std::string>& ref) {
+std::string busy(std::string_view message) { return errorReply("busy", message); }
+
+std::string filesBusy() {
+  return busy("This window holds " + std::to_string(kMaxFileHandles) +
+              " files already: remove one of them, then choose again.");
+}
+
+std::string fileRefReply(const std::optional<std::string>& ref) {
   return "{\"file\":" + (ref ? *ref : std::string("null")) + "}";
 }
 
@@ -211,6 +219,20 @@ std::string FileBridge::newHandle() {
   }
 }
 
+std::size_t FileBridge::runningJobs() const {
+  std::size_t n = 0;
+  for (const auto& [id, job] : jobs_) n += job->running ? 1u : 0u;
+  return n;
+}
+
+std::string FileBridge::fileReply(const std::optional<std::string>& path,
+                                  std::optional<std::uint64_t> size) {
+  if (!path) return fileRefReply(std::nullopt);
+  // Checked before anything is opened.
+  if (files_.size() >= kMaxFileHandles) return filesBusy();
+  return fileRefReply(adopt(*path, size));
+}
+
 std::optional<std::string> FileBridge::adopt(const std::string& path,
                                              std::optional<std::uint64_t> size) {
   // Non-blocking, so that a FIFO cannot hold the window up; only regular files are kept.
@@ -244,7 +266,9 @@ std::optional<std::string> FileBridge::adopt(const std::string& path,
   return ref;
 }
 
-void FileBridge::recordDrop(const std::vector<std::string>& paths, Clock::time_point at) {
+void FileBridge::recordDrop(const std::vector<std::string>& paths, DropOrigin origin,
+                            Clock::time_point at) {
+  if (origin != DropOrigin::kOutside) return;
   std::erase_if(drops_, [&](const RecordedDrop& d) { return at - d.at > kDropLifetime; });
   for (const auto& path : paths) {
     struct stat st {};
@@ -265,23 +289,27 @@ void FileBridge::handle(std::string_view text, Reply reply) {
     case Op::kChoose:
       // One chooser at a time: a second request while one is open gets no file.
       if (!platform_.chooseFile || choosing_) return reply(fileReply(std::nullopt));
+      if (files_.size() >= kMaxFileHandles) return reply(filesBusy());
       choosing_ = true;
       platform_.chooseFile([this, alive = std::weak_ptr<bool>(alive_),
                             reply = std::move(reply)](std::optional<std::string> path) {
         const auto living = alive.lock();
         if (!living || !*living) return;
         choosing_ = false;
-        reply(fileReply(path ? adopt(*path) : std::nullopt));
+        reply(fileReply(path));
       });
       return;
     case Op::kMatchDrop: {
+      if (files_.size() >= kMaxFileHandles) return reply(filesBusy());
       const auto path = matchDrop(drops_, DropQuery{r.name, r.size, r.lastModified}, Clock::now());
       // The file opened must still have the size the page knows.
-      return reply(fileReply(path ? adopt(*path, r.size) : std::nullopt));
+      return reply(fileReply(path, r.size));
     }
     case Op::kLaunchFile: {
+      // At the cap the launch file stays for a later request.
+      if (files_.size() >= kMaxFileHandles) return reply(filesBusy());
       const auto path = platform_.takeLaunchFile ? platform_.takeLaunchFile() : std::nullopt;
-      return reply(fileReply(path ? adopt(*path) : std::nullopt));
+      return reply(fileReply(path));
     }
     case Op::kEncrypt:
     case Op::kDecrypt:
@@ -320,21 +348,35 @@ void FileBridge::startJob(bool encrypt, std::string id, std::string fileHandle,
   const auto file = files_.find(fileHandle);
   if (file == files_.end()) return reply(badRequest("unknown handle"));
   if (const auto it = jobs_.find(id); it != jobs_.end()) {
-    if (it->second->running) return reply(errorReply("busy", "that job is still running"));
+    if (it->second->running) return reply(busy("That job is still running: wait for it to end."));
+  }
+  const std::size_t running = runningJobs();
+  if (running >= kMaxRunningJobs) {
+    return reply(busy(std::to_string(kMaxRunningJobs) +
+                      " files are being encrypted or decrypted already: wait for one to finish "
+                      "or cancel one, then try again."));
+  }
+  // Refused now rather than a finished result thrown away at the end.
+  if (running + results_.size() >= kMaxResultHandles) {
+    return reply(busy(std::to_string(kMaxResultHandles) +
+                      " results are waiting already: save or clear one, then try again."));
+  }
+  if (const auto it = jobs_.find(id); it != jobs_.end()) {
     if (it->second->thread.joinable()) it->second->thread.join();
     jobs_.erase(it);
   }
   auto job = std::make_shared<Job>();
   job->fileHandle = fileHandle;
   job->total = file->second->size;
-  jobs_.emplace(id, job);
+  job->reply = std::move(reply);
 
   std::filesystem::path folder =
       platform_.downloadsFolder ? platform_.downloadsFolder() : std::filesystem::path();
-  job->thread = std::thread([encrypt, source = file->second, job, password = std::move(password),
-                             folder = std::move(folder), post = platform_.postToUi,
-                             alive = std::weak_ptr<bool>(alive_), this,
-                             reply = std::move(reply)]() mutable {
+  auto start = platform_.startThread;
+  if (!start) start = [](std::function<void()> f) { return std::thread(std::move(f)); };
+  std::function<void()> task = [encrypt, source = file->second, job, password = std::move(password),
+                                folder = std::move(folder), post = platform_.postToUi,
+                                alive = std::weak_ptr<bool>(alive_), this]() mutable {
     std::optional<AtomicFile> out;
     FileInfo info;
     std::optional<Failure> failure;
@@ -351,19 +393,31 @@ void FileBridge::startJob(bool encrypt, std::string id, std::string fileHandle,
       job->result.reset(
           new ResultFile{std::move(*out), std::move(info.name), std::move(info.type), size});
     }
-    post([this, alive, job, reply = std::move(reply)]() mutable {
+    post([this, alive, job] {
       const auto living = alive.lock();
       if (!living || !*living) return;
-      finishJob(job, std::move(reply));
+      finishJob(job);
     });
-  });
+  };
+  try {
+    job->thread = start(std::move(task));
+  } catch (const std::system_error&) {
+    // The system has no thread to give (a full thread table): nothing was started or made.
+    return job->reply(
+        busy("The system cannot start another job now: wait for a running one "
+             "to finish, then try again."));
+  }
+  jobs_.emplace(std::move(id), std::move(job));
 }
 
-void FileBridge::finishJob(const std::shared_ptr<Job>& job, Reply reply) {
+void FileBridge::finishJob(const std::shared_ptr<Job>& job) {
   job->running = false;
   if (job->thread.joinable()) job->thread.join();
-  // Cancelled, even when it had just finished: the page has moved on.
-  if (job->cancel || (job->errorCode.empty() && !job->result)) {
+  const Reply reply = std::move(job->reply);
+  // Stopped by the cancel; or finished before it came, with a result the page waits for no more:
+  // dropped rather than held. An error it ended with before the cancel stands.
+  const bool stopped = job->errorCode.empty() && !job->result;
+  if (stopped || (job->cancel && job->result)) {
     job->result.reset();
     return reply("{\"cancelled\":true}");
   }

@@ -34,7 +34,18 @@ struct Platform {
   std::function<void(std::function<void(std::optional<std::string>)>)> chooseFile;
   // The file given on the command line, handed out once.
   std::function<std::optional<std::string>()> takeLaunchFile;
+  // Starts a job's thread, or throws std::system_error when the system cannot (a full thread
+  // table). Unset: std::thread.
+  std::function<std::thread(std::function<void()>)> startThread;
 };
+
+// What one window may hold at once: beyond these a request is answered "busy" and does nothing,
+// so that a page cannot exhaust the shell's threads, descriptors or disk.
+inline constexpr std::size_t kMaxRunningJobs = 4;
+// FILE handles, each an open descriptor.
+inline constexpr std::size_t kMaxFileHandles = 64;
+// RESULT handles held, counting the running jobs that may each add one.
+inline constexpr std::size_t kMaxResultHandles = 16;
 
 class FileBridge {
  public:
@@ -51,8 +62,10 @@ class FileBridge {
   // its own copy once this returns.
   void handle(std::string_view request, Reply reply);
 
-  // The local files of a drop on the window, on the UI thread.
-  void recordDrop(const std::vector<std::string>& paths, Clock::time_point at = Clock::now());
+  // The local files of a drop on the window, on the UI thread. A drag that started in this
+  // process (the page's own script can start one with any file URI) is ignored.
+  void recordDrop(const std::vector<std::string>& paths, DropOrigin origin,
+                  Clock::time_point at = Clock::now());
 
  private:
   struct SourceFile {
@@ -66,13 +79,16 @@ class FileBridge {
   struct ResultFile;
   struct Job;
 
-  // A FileRef for the file at `path`, now held open; nothing when it is no regular file we can
-  // read, or not of `size` when that is given.
-  std::optional<std::string> adopt(const std::string& path,
-                                   std::optional<std::uint64_t> size = std::nullopt);
+  // The reply {"file":…} for the file at `path`, now held open: null when there is no path, when
+  // it is no regular file we can read, or not of `size` when that is given; busy at the cap.
+  std::string fileReply(const std::optional<std::string>& path,
+                        std::optional<std::uint64_t> size = std::nullopt);
+  // A FileRef for the file at `path`, now held open; nothing when it cannot be.
+  std::optional<std::string> adopt(const std::string& path, std::optional<std::uint64_t> size);
+  std::size_t runningJobs() const;
   void startJob(bool encrypt, std::string id, std::string fileHandle, SecureBytes password,
                 Reply reply);
-  void finishJob(const std::shared_ptr<Job>& job, Reply reply);
+  void finishJob(const std::shared_ptr<Job>& job);
   std::string save(const std::string& handle);
   std::string newHandle();
 

@@ -1,12 +1,17 @@
 #include "bridge/request.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
+#include <span>
 
 #include "engine/json.h"
+#include "engine/secure.h"
 
 namespace hshield::bridge {
 namespace {
@@ -70,46 +75,90 @@ std::optional<double> anyNumber(const std::string& text) {
   return value;
 }
 
-// Wipes every string of a parsed tree (the password is one of them).
-void wipeTree(json::Value& value) {
-  wipe(value.text);
-  for (auto& item : value.items) wipeTree(item);
-  for (auto& member : value.members) {
-    wipe(member.name);
-    wipeTree(member.value);
-  }
-}
+// Every member name any op has: nothing else is kept while the text is read.
+constexpr std::string_view kNames[] = {"op",     "job",  "file", "password",    "result",
+                                       "handle", "name", "size", "lastModified"};
 
-std::variant<Request, std::string> readRequest(const json::Value& root) {
-  if (root.kind != Kind::kObject) return std::string("a request is a JSON object");
-  const auto op = root.stringMember("op");
-  if (!op) return std::string("a request needs a string \"op\"");
+// A member as read, wiped when it goes (the password is one).
+struct Member {
+  std::string_view name;  // one of kNames
+  Kind kind = Kind::kString;
+  std::string value;
+  Member() = default;
+  Member(const Member&) = delete;
+  Member& operator=(const Member&) = delete;
+  ~Member() { wipe(value); }
+};
+
+class Members {
+ public:
+  // The text's members, or the reason it is refused.
+  std::optional<std::string> read(std::string_view text) {
+    std::optional<std::string> refusal;
+    const bool ok =
+        json::flatObject(text, [&](std::string_view name, Kind kind, std::string& value) {
+          const auto known = std::find(std::begin(kNames), std::end(kNames), name);
+          if (known == std::end(kNames)) {
+            refusal = "unexpected member";
+            return false;
+          }
+          if (find(name) != nullptr) {
+            refusal = "repeated member \"" + std::string(name) + "\"";
+            return false;
+          }
+          Member& m = members_[count_++];
+          m.name = *known;
+          m.kind = kind;
+          m.value = std::move(value);  // the string's own buffer: no copy
+          return true;
+        });
+    if (ok) return std::nullopt;
+    return refusal ? *refusal
+                   : std::string("a request is one flat JSON object of strings and numbers");
+  }
+  const Member* find(std::string_view name) const {
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (members_[i].name == name) return &members_[i];
+    }
+    return nullptr;
+  }
+  std::span<const Member> all() const { return {members_.data(), count_}; }
+
+ private:
+  std::array<Member, std::size(kNames)> members_;
+  std::size_t count_ = 0;
+};
+
+std::variant<Request, std::string> readRequest(const Members& members) {
+  const Member* op = members.find("op");
+  if (op == nullptr || op->kind != Kind::kString) {
+    return std::string("a request needs a string \"op\"");
+  }
   const OpForm* form = nullptr;
   for (const auto& f : kForms) {
-    if (f.name == *op) form = &f;
+    if (f.name == op->value) form = &f;
   }
   if (form == nullptr) return std::string("unknown op");
 
-  // Each member exactly once, and only the op's own.
-  for (const auto& member : root.members) {
-    std::size_t seen = 0;
-    for (const auto& other : root.members) seen += other.name == member.name ? 1u : 0u;
-    if (seen != 1) return "repeated member \"" + member.name + "\"";
+  // Only the op's own members, each of its type.
+  for (const Member& member : members.all()) {
     bool known = member.name == "op";
     for (const auto& field : form->fields) {
       if (field.name != member.name) continue;
-      if (member.value.kind != field.kind) return "wrong type of \"" + member.name + "\"";
+      if (member.kind != field.kind) return "wrong type of \"" + std::string(member.name) + "\"";
       known = true;
     }
     if (!known) return "unexpected member in " + std::string(form->name);
   }
   for (const auto& field : form->fields) {
-    if (root.member(field.name) == nullptr) return "missing \"" + std::string(field.name) + "\"";
+    if (members.find(field.name) == nullptr) return "missing \"" + std::string(field.name) + "\"";
   }
 
   Request r;
   r.op = form->op;
-  const auto text = [&](std::string_view name) { return root.member(name)->text; };
+  const auto text = [&](std::string_view name) -> const std::string& {
+    return members.find(name)->value;
+  };
   switch (r.op) {
     case Op::kMatchDrop: {
       r.name = text("name");
@@ -136,11 +185,12 @@ std::variant<Request, std::string> readRequest(const json::Value& root) {
     default:
       break;
   }
-  if (root.member("job") != nullptr) {
+  if (members.find("job") != nullptr) {
     r.job = text("job");
     if (!isJobId(r.job)) return std::string("a job id is 1 to 64 of A-Z a-z 0-9 _ -");
   }
-  if (!r.handle.empty() || root.member("file") || root.member("result") || root.member("handle")) {
+  if (!r.handle.empty() || members.find("file") || members.find("result") ||
+      members.find("handle")) {
     if (!isHandle(r.handle)) return std::string("unknown handle");
   }
   return r;
@@ -158,11 +208,9 @@ bool isHandle(std::string_view s) {
 
 std::variant<Request, std::string> parseRequest(std::string_view text) {
   if (text.size() > kMaxRequestSize) return std::string("request too long");
-  auto root = json::parse(text);
-  if (!root) return std::string("a request is one JSON object");
-  auto request = readRequest(*root);
-  wipeTree(*root);
-  return request;
+  Members members;
+  if (auto refusal = members.read(text)) return std::move(*refusal);
+  return readRequest(members);
 }
 
 }  // namespace hshield::bridge

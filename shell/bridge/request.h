@@ -36,11 +36,13 @@ struct Request {
   double lastModified = 0;
 };
 
-// Longer request texts are refused before they are read. Room for any password the page takes
-// (the page's own file path takes passwords of any length), escaped six bytes a character.
-inline constexpr std::size_t kMaxRequestSize = 16 * 1024 * 1024;
+// Longer request texts are refused before anything of them is read or copied. The password takes
+// nearly all of it: at most this many bytes of JSON, so 65,000 or more characters of ASCII and
+// fewer where they are escaped (control characters take six bytes each).
+inline constexpr std::size_t kMaxRequestSize = 64 * 1024;
 
-// A request, or the reason it is refused. The password's copies made while reading are wiped.
+// A request, or the reason it is refused. Read without a tree: a flat object of strings and
+// numbers, only the op's own members kept. The password's copies made while reading are wiped.
 std::variant<Request, std::string> parseRequest(std::string_view text);
 
 // A handle's form: 32 lowercase hexadecimal digits.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bridge/file_bridge.h"
+#include "bridge/request.h"
 #include "linux/webkit_parts.h"
 
 namespace hshield::linux_shell {
@@ -79,18 +80,39 @@ void chooseFile(WebKitWebView* view, std::function<void(std::optional<std::strin
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
+// Whether the page's string may be copied out: its length in UTF-16 units, read from the string
+// itself without a copy, is within the request limit (each unit is at least one byte of UTF-8, so
+// a longer string is too long as text; a copy of a shorter one costs at most three times the
+// limit).
+bool withinRequestLimit(JSCValue* string) {
+  g_autoptr(JSCValue) length = jsc_value_object_get_property(string, "length");
+  return length != nullptr && jsc_value_is_number(length) &&
+         jsc_value_to_double(length) <= static_cast<double>(bridge::kMaxRequestSize);
+}
+
 gboolean onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                    gpointer data) {
   auto* bridge = static_cast<bridge::FileBridge*>(data);
   auto pending = std::make_shared<PendingReply>(reply);
-  gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
-  bridge->handle(text != nullptr ? std::string_view(text) : std::string_view(),
-                 [pending](std::string json) {
-                   g_autoptr(JSCValue) answer = jsc_value_new_string(replyContext(), json.c_str());
-                   webkit_script_message_reply_return_value(pending->reply, answer);
-                 });
+  bridge::FileBridge::Reply answer = [pending](std::string json) {
+    g_autoptr(JSCValue) result = jsc_value_new_string(replyContext(), json.c_str());
+    webkit_script_message_reply_return_value(pending->reply, result);
+  };
+  if (!jsc_value_is_string(value)) {
+    bridge->handle({}, std::move(answer));  // refused as no request
+    return TRUE;
+  }
+  if (!withinRequestLimit(value)) {
+    // Refused before a byte of it is copied; the core refuses the same way what passes here but
+    // is longer as UTF-8.
+    answer(R"({"error":{"code":"badRequest","message":"request too long"}})");
+    return TRUE;
+  }
+  gchar* text = jsc_value_to_string(value);
+  const std::size_t size = text != nullptr ? std::strlen(text) : 0;
+  bridge->handle(std::string_view(text != nullptr ? text : "", size), std::move(answer));
   if (text != nullptr) {
-    OPENSSL_cleanse(text, std::strlen(text));  // it may hold a password
+    OPENSSL_cleanse(text, size);  // it may hold a password
     g_free(text);
   }
   return TRUE;
@@ -98,8 +120,13 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessa
 
 // Drops reach the page as File objects without paths; their local files are recorded here, before
 // WebKit's own handler passes the drop on to the page.
-void onDragDataReceived(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* selection, guint,
-                        guint, gpointer data) {
+void onDragDataReceived(GtkWidget*, GdkDragContext* context, gint, gint,
+                        GtkSelectionData* selection, guint, guint, gpointer data) {
+  // A drag with a source widget started in this process: the page's own script can start one
+  // with any file URI in its data. The bridge ignores it.
+  const auto origin = gtk_drag_get_source_widget(context) != nullptr
+                          ? bridge::DropOrigin::kThisProcess
+                          : bridge::DropOrigin::kOutside;
   g_auto(GStrv) uris = gtk_selection_data_get_uris(selection);
   if (uris == nullptr) return;
   std::vector<std::string> paths;
@@ -107,18 +134,20 @@ void onDragDataReceived(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionDat
     g_autofree gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
     if (path != nullptr) paths.emplace_back(path);
   }
-  static_cast<bridge::FileBridge*>(data)->recordDrop(paths);
+  static_cast<bridge::FileBridge*>(data)->recordDrop(paths, origin);
 }
 
 }  // namespace
 
 void attachFileBridge(WebKitWebView* view, std::function<std::optional<std::string>()> launchFile) {
   auto* fileBridge = new bridge::FileBridge(
-      bridge::Platform{[] { return downloadsFolder(); }, postToMainThread,
+      bridge::Platform{[] { return downloadsFolder(); },
+                       postToMainThread,
                        [view](std::function<void(std::optional<std::string>)> answer) {
                          chooseFile(view, std::move(answer));
                        },
-                       std::move(launchFile)});
+                       std::move(launchFile),
+                       {}});
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName,
                                                                          nullptr);

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 
 #include "bridge/request.h"
 #include "bridge/source_reader.h"
@@ -84,11 +85,28 @@ class Harness {
                        else
                          answer(chooserAnswer);
                      },
-                     [this]() { return std::exchange(launchFile, std::nullopt); }})) {}
+                     [this]() { return std::exchange(launchFile, std::nullopt); },
+                     [this](std::function<void()> task) {
+                       // As std::thread fails when the system's thread table is full.
+                       if (failThreads) {
+                         throw std::system_error(
+                             std::make_error_code(std::errc::resource_unavailable_try_again));
+                       }
+                       return std::thread(std::move(task));
+                     }})) {}
 
   // Sends a request without waiting for its reply.
   void send(const std::string& request, std::optional<std::string>& reply) {
     bridge_->handle(request, [&reply](std::string r) { reply = std::move(r); });
+  }
+  // Waits until a job's thread has posted its end, without running it.
+  void waitForPosted() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return !queue_.empty(); });
+  }
+  bool posted() {
+    const std::lock_guard lock(mutex_);
+    return !queue_.empty();
   }
   // Runs posted tasks until `reply` is there.
   void waitFor(const std::optional<std::string>& reply) {
@@ -137,10 +155,13 @@ class Harness {
                                     : "")));
   }
   void close() { bridge_.reset(); }
-  void drop(const std::vector<std::string>& paths) { bridge_->recordDrop(paths); }
+  void drop(const std::vector<std::string>& paths, DropOrigin origin = DropOrigin::kOutside) {
+    bridge_->recordDrop(paths, origin);
+  }
 
   std::optional<std::string> chooserAnswer;
   std::optional<std::string> launchFile;
+  bool failThreads = false;
 
  private:
   fs::path downloads_;
@@ -568,6 +589,9 @@ TEST_F(FileBridgeTest, DropsAndTheLaunchFileGiveHandles) {
   const std::string query = R"({"op":"matchDrop","name":"dropped.txt","size":7,"lastModified":)" +
                             std::to_string(ms) + "}";
   EXPECT_EQ(h.ask(query).member("file")->kind, json::Value::Kind::kNull);
+  // A drag the page's own script started names any file it likes: it is no drop of the user's.
+  h.drop({(sources / "dropped.txt").string()}, DropOrigin::kThisProcess);
+  EXPECT_EQ(h.ask(query).member("file")->kind, json::Value::Kind::kNull);
   h.drop({(sources / "dropped.txt").string(), (sources / "missing.txt").string()});
   const auto matched = h.ask(query);
   ASSERT_EQ(matched.member("file")->kind, json::Value::Kind::kObject);
@@ -584,6 +608,239 @@ TEST_F(FileBridgeTest, DropsAndTheLaunchFileGiveHandles) {
   EXPECT_EQ(launched.member("file")->stringMember("name"), "launched.hshield");
   EXPECT_TRUE(launched.member("file")->member("container")->boolean);
   EXPECT_EQ(h.ask(R"({"op":"launchFile"})").member("file")->kind, json::Value::Kind::kNull);
+}
+
+// A file of `size` bytes that takes no room: long enough that a job reading it to the end could
+// not pass unnoticed.
+void writeSparse(const fs::path& p, std::uint64_t size) {
+  const Fd fd(open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  ASSERT_TRUE(fd);
+  ASSERT_EQ(ftruncate(fd.get(), static_cast<off_t>(size)), 0);
+}
+
+std::string jobRequest(std::string_view op, std::string_view job, const std::string& handle) {
+  return R"({"op":")" + std::string(op) + R"(","job":")" + std::string(job) + R"(","file":")" +
+         handle + R"(","password":"pw"})";
+}
+
+std::uint64_t doneOf(Harness& h, std::string_view job) {
+  const auto progress = h.ask(R"({"op":"progress","job":")" + std::string(job) + R"("})");
+  return std::stoull(progress.member("done")->text);
+}
+
+// Until its end is handled on the UI thread a job counts as running, so these need no timing.
+TEST_F(FileBridgeTest, AJobIdInUseIsBusyUntilItsJobHasEnded) {
+  writeFile(sources / "a.txt", "a");
+  Harness h(downloads);
+  const std::string file = h.choose(sources / "a.txt");
+  std::optional<std::string> first;
+  h.send(jobRequest("encrypt", "same", file), first);
+  EXPECT_EQ(errorCode(h.ask(jobRequest("decrypt", "same", file))), "busy");
+  h.waitFor(first);
+  EXPECT_FALSE(resultHandle(*json::parse(*first)).empty()) << *first;
+  // Ended: the id may be used again.
+  EXPECT_FALSE(resultHandle(h.run("encrypt", file, "pw", "same")).empty());
+}
+
+TEST_F(FileBridgeTest, ReleasingAFileCancelsItsJobsAndTheyStopReading) {
+  constexpr std::uint64_t kSize = 8ull << 30;
+  writeSparse(sources / "large.bin", kSize);
+  Harness h(downloads);
+  for (const bool release : {false, true}) {
+    const std::string file = h.choose(sources / "large.bin");
+    std::optional<std::string> reply;
+    h.send(jobRequest("encrypt", "big", file), reply);
+    while (doneOf(h, "big") == 0 && !h.posted()) {
+    }
+    if (release) {
+      EXPECT_EQ(h.ask(R"({"op":"release","handle":")" + file + R"("})").members.size(), 0u);
+    } else {
+      EXPECT_EQ(h.ask(R"({"op":"cancel","job":"big"})").members.size(), 0u);
+    }
+    h.waitFor(reply);
+    EXPECT_EQ(*reply, R"({"cancelled":true})") << release;
+    // The reader stopped at the cancel, far from the end (bytes, not time: a chunk or a few).
+    EXPECT_LT(doneOf(h, "big"), kSize / 2) << release;
+  }
+  EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+}
+
+// A job that ended before the cancel came is not reported as stopped by it: its error stands; a
+// result the page no longer waits for is dropped rather than held.
+TEST_F(FileBridgeTest, ACancelAfterTheJobEndedKeepsItsErrorAndDropsItsResult) {
+  writeFile(sources / "plain.txt", "not a container");
+  Harness h(downloads);
+  const std::string file = h.choose(sources / "plain.txt");
+  const struct {
+    std::string_view op;
+    std::string reply;
+  } cases[] = {
+      {"decrypt", "decrypt"},
+      {"encrypt", "cancelled"},
+  };
+  for (const auto& c : cases) {
+    std::optional<std::string> reply;
+    h.send(jobRequest(c.op, "late", file), reply);
+    h.waitForPosted();
+    EXPECT_EQ(h.ask(R"({"op":"cancel","job":"late"})").members.size(), 0u);
+    h.waitFor(reply);
+    const auto got = *json::parse(*reply);
+    EXPECT_EQ(got.member("cancelled") ? "cancelled" : errorCode(got), c.reply) << *reply;
+  }
+  EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+}
+
+TEST_F(FileBridgeTest, FilesJobsAndResultsAreCappedWithABusyAnswerThatDoesNothing) {
+  writeFile(sources / "a.txt", "a");
+  struct stat st {};
+  ASSERT_EQ(stat((sources / "a.txt").c_str(), &st), 0);
+  const std::string matchA = R"({"op":"matchDrop","name":"a.txt","size":1,"lastModified":)" +
+                             std::to_string(static_cast<long long>(st.st_mtim.tv_sec) * 1000 +
+                                            st.st_mtim.tv_nsec / 1000000) +
+                             "}";
+  Harness h(downloads);
+  h.drop({(sources / "a.txt").string()});
+  h.launchFile = (sources / "a.txt").string();
+
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < kMaxFileHandles; ++i) files.push_back(h.choose(sources / "a.txt"));
+  ASSERT_FALSE(files.back().empty());
+  const int shown = h.choosersShown;
+  const std::size_t descriptors = openDescriptors();
+  for (const std::string request :
+       {R"({"op":"choose"})", matchA.c_str(), R"({"op":"launchFile"})"}) {
+    EXPECT_EQ(errorCode(h.ask(request)), "busy") << request;
+  }
+  EXPECT_EQ(h.choosersShown, shown);  // no chooser, nothing opened
+  EXPECT_EQ(openDescriptors(), descriptors);
+  EXPECT_TRUE(h.launchFile.has_value());  // still there for when a file is released
+  h.ask(R"({"op":"release","handle":")" + files.back() + R"("})");
+  files.back() = h.choose(sources / "a.txt");
+  EXPECT_FALSE(files.back().empty());
+
+  // Running jobs: the fifth waits for one of four to end.
+  std::optional<std::string> running[kMaxRunningJobs];
+  for (std::size_t i = 0; i < kMaxRunningJobs; ++i) {
+    h.send(jobRequest("encrypt", "r" + std::to_string(i), files[i]), running[i]);
+  }
+  EXPECT_EQ(errorCode(h.ask(jobRequest("encrypt", "extra", files[9]))), "busy");
+  for (auto& reply : running) h.waitFor(reply);
+
+  // Results: running jobs count against the cap as the results they will be.
+  std::vector<std::string> results;
+  for (auto& reply : running) results.push_back(resultHandle(*json::parse(*reply)));
+  while (results.size() < kMaxResultHandles - 2) {
+    results.push_back(resultHandle(h.run("encrypt", files[0])));
+  }
+  std::optional<std::string> last[2];
+  h.send(jobRequest("encrypt", "x", files[1]), last[0]);
+  h.send(jobRequest("encrypt", "y", files[2]), last[1]);
+  EXPECT_EQ(errorCode(h.ask(jobRequest("encrypt", "z", files[3]))), "busy");
+  for (auto& reply : last) {
+    h.waitFor(reply);
+    results.push_back(resultHandle(*json::parse(*reply)));
+  }
+  EXPECT_EQ(errorCode(h.run("encrypt", files[0])), "busy");
+  EXPECT_EQ(h.ask(R"({"op":"release","handle":")" + results[0] + R"("})").members.size(), 0u);
+  EXPECT_FALSE(resultHandle(h.run("encrypt", files[0])).empty());
+  for (const auto& r : results) EXPECT_FALSE(r.empty());
+  EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+}
+
+TEST_F(FileBridgeTest, AThreadThatCannotBeMadeIsABusyAnswerThatLeavesNothing) {
+  writeFile(sources / "a.txt", "a");
+  Harness h(downloads);
+  const std::string file = h.choose(sources / "a.txt");
+  h.failThreads = true;
+  const auto refused = h.run("encrypt", file, "pw", "t");
+  EXPECT_EQ(errorCode(refused), "busy");
+  EXPECT_EQ(errorCode(h.ask(R"({"op":"progress","job":"t"})")), "badRequest");  // no record
+  h.failThreads = false;
+  EXPECT_FALSE(resultHandle(h.run("encrypt", file, "pw", "t")).empty());
+  EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+}
+
+// Only regular files are held; opening the others must not wait (a FIFO with no writer would).
+TEST_F(FileBridgeTest, FifosFoldersAndDevicesGiveNoFileAtOnce) {
+  ASSERT_EQ(mkfifo((sources / "fifo").c_str(), 0600), 0);
+  Harness h(downloads);
+  for (const fs::path& path : {sources / "fifo", sources, fs::path("/dev/zero")}) {
+    h.chooserAnswer = path.string();
+    EXPECT_EQ(h.ask(R"({"op":"choose"})").member("file")->kind, json::Value::Kind::kNull) << path;
+  }
+}
+
+TEST_F(FileBridgeTest, NamesThatAreNotUtf8ComeWithReplacementCharacters) {
+  writeFile(sources / "caf\xE9 \xFF.txt", "x");
+  Harness h(downloads);
+  h.chooserAnswer = (sources / "caf\xE9 \xFF.txt").string();
+  const auto chosen = h.ask(R"({"op":"choose"})");
+  ASSERT_EQ(chosen.member("file")->kind, json::Value::Kind::kObject);
+  EXPECT_EQ(chosen.member("file")->stringMember("name"), "caf\uFFFD \uFFFD.txt");
+  const auto sealed = h.run("encrypt", std::string(*chosen.member("file")->stringMember("handle")));
+  EXPECT_EQ(sealed.member("result")->stringMember("name"), "caf\uFFFD \uFFFD.txt.hshield");
+}
+
+// The limit (64 KiB, as the page is told) is checked before a byte is read: a longer text is
+// refused whatever it holds.
+TEST(Request, TextsOverTheLimitAreRefusedUnread) {
+  constexpr std::size_t kLimit = 64 * 1024;
+  const auto padded = [](std::string text, std::size_t size) {
+    text.insert(1, size - text.size(), ' ');
+    return text;
+  };
+  const struct {
+    std::string text;
+    std::string refusal;  // empty: accepted
+  } cases[] = {
+      {padded(R"({"op":"hello"})", kLimit), ""},
+      {padded(R"({"op":"hello"})", kLimit + 1), "request too long"},
+      {std::string(kLimit + 1, '['), "request too long"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parseRequest(c.text);
+    const auto* refusal = std::get_if<std::string>(&parsed);
+    EXPECT_EQ(refusal ? *refusal : "", c.refusal) << c.text.size();
+  }
+}
+
+// Requests are flat: a member's value is a string or a number, never anything to build a tree of.
+TEST(Request, OnlyFlatObjectsOfTheOpsMembersAreRead) {
+  const std::string file(32, 'a');
+  const std::string refused[] = {
+      R"({"op":"hello","x":[]})",
+      R"({"op":"hello","x":{}})",
+      R"({"op":["hello"]})",
+      R"({"op":"hello","job":null})",
+      R"({"op":"hello","job":true})",
+      R"({"op":"hello"}{})",
+      R"({"op":"hello",})",
+      R"({"op":"progress","job":"a","job":"a"})",
+      R"({"op":"progress","job":1})",
+      R"({"op":"matchDrop","name":"a","size":1.5,"lastModified":0})",
+      R"({"op":"matchDrop","name":"a","size":01,"lastModified":0})",
+      R"({"op":"encrypt","job":"j","file":")" + file + R"(","password":"\x"})",
+      "{\"op\":\"encrypt\",\"job\":\"j\",\"file\":\"" + file + "\",\"password\":\"\xFF\"}",
+      "[" + std::string(100000, '[') + "]",
+  };
+  for (const auto& text : refused) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(parseRequest(text))) << text.substr(0, 80);
+  }
+
+  const auto parsed = parseRequest(R"( {"password":"a\u00e9\ud83d\ude00\ud800\"","op":"decrypt",)"
+                                   R"("file":")" +
+                                   file + R"(","job":"j-1"} )");
+  ASSERT_TRUE(std::holds_alternative<Request>(parsed));
+  const Request& r = std::get<Request>(parsed);
+  EXPECT_EQ(r.op, Op::kDecrypt);
+  EXPECT_EQ(asText(r.password), "a\u00e9\U0001F600\uFFFD\"");
+  EXPECT_EQ(r.handle, file);
+  EXPECT_EQ(r.job, "j-1");
+  const auto drop =
+      parseRequest(R"({"op":"matchDrop","name":"a b","size":7,"lastModified":-1.5e3})");
+  ASSERT_TRUE(std::holds_alternative<Request>(drop));
+  EXPECT_EQ(std::get<Request>(drop).size, 7u);
+  EXPECT_EQ(std::get<Request>(drop).lastModified, -1500.0);
 }
 
 TEST(DropMatch, TheLatestFittingRecentDrop) {
