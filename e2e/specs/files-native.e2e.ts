@@ -397,6 +397,54 @@ describe.runIf(target === 'webkit')("files through the window's own engine", () 
       rmSync(saved);
     });
 
+    // The window's reply carries the stored name; the page shows, logs and announces the name
+    // the file is saved under, and the window writes exactly that name.
+    it.each([
+      ['folder parts', '../x/report.pdf', 'report.pdf'],
+      ['a right-to-left override', 'invoice\u202Efdp.txt', 'invoice_fdp.txt'],
+    ])('stored with %s, shows and saves the name it is saved under', async (_, stored, safe) => {
+      const plain = join(work, 'named.pdf');
+      writeFileSync(plain, 'contents');
+      rmSync(chosen, { force: true });
+      cli(
+        'encrypt',
+        plain,
+        '--name',
+        stored,
+        '--type',
+        'application/pdf',
+        '-o',
+        chosen,
+        '--password-file',
+        passwordFile('river stone'),
+      );
+      await openModule(app, 'Decrypt File');
+      await clickButton(app, 'RESET');
+      await chooseInWindow(app, DECRYPT_ZONE, 'photo.png.hshield');
+      await typePassword(app, 'river stone');
+      await markLog(app);
+      await clickButton(app, 'DECRYPT & DOWNLOAD');
+      await waitFor(() => textOf(app, DECRYPT_RESULT), { timeout: 60_000, what: 'the result' });
+      const result = (await textOf(app, DECRYPT_RESULT))!;
+      expect(result).toContain(safe);
+      expect(result).not.toContain(stored);
+      expect(await newLogEntries(app)).toContain(
+        `Container "photo.png.hshield" decrypted successfully. Original file: "${safe}"`,
+      );
+
+      await markLog(app);
+      await clickButton(app, 'DOWNLOAD FILE');
+      await waitForNewEntry(
+        app,
+        (e) => e === `Download started for file: ${safe}`,
+        'the saved entry',
+      );
+      expect(namesIn(app.downloads)).toEqual([safe]);
+      expect(readFileSync(join(app.downloads, safe), 'utf8')).toBe('contents');
+      await clickButton(app, 'DECRYPT ANOTHER');
+      emptyFolder(app.downloads);
+    });
+
     const damaged: [string, string, (sealed: Buffer) => Buffer][] = [
       ['a wrong password', 'not the password', (sealed) => sealed],
       [

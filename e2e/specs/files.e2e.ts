@@ -3,7 +3,7 @@
 // Downloads folder, and containers checked by an independent reader of the format.
 
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -133,51 +133,71 @@ describe('file modules', () => {
     expect((await logMessages(app)).filter((m) => m.includes('other.txt'))).toEqual([]);
   });
 
-  it('opens a container whose stored name has folder parts and saves it in Downloads under the base name', async () => {
-    const bytes = Buffer.from('%PDF-1.7\n' + 'report body\n'.repeat(500));
-    const stored = { name: '../x/report.pdf', type: 'application/pdf', bytes };
-    const path = join(work, 'report.pdf.hshield');
-    if (cli) {
-      execFileSync(
-        cli,
-        [
-          'encrypt',
-          write('report.pdf', bytes),
-          '--name',
-          stored.name,
-          '--type',
-          stored.type,
-          '-o',
+  // The stored name is a suggestion: the screen, the log and the notice show the name the file
+  // is saved under, and the file in Downloads has exactly that name.
+  it.each([
+    ['folder parts', '../x/report.pdf', 'report.pdf', 'a.hshield'],
+    // Shown as it is stored, it would read "invoicetxt.pdf". (A .txt, not an .exe: Chromium holds
+    // back downloads of programs.)
+    ['a right-to-left override', 'invoice\u202Efdp.txt', 'invoice_fdp.txt', 'b.hshield'],
+  ])(
+    'opens a container whose stored name has %s and shows and saves it as it is saved',
+    async (_, stored, safe, containerName) => {
+      const bytes = Buffer.from('%PDF-1.7\n' + 'report body\n'.repeat(500));
+      const path = join(work, containerName);
+      if (cli) {
+        execFileSync(
+          cli,
+          [
+            'encrypt',
+            write('report.pdf', bytes),
+            '--name',
+            stored,
+            '--type',
+            'application/pdf',
+            '-o',
+            path,
+            '--password-file',
+            passwordFile('river stone'),
+          ],
+          { stdio: 'pipe' },
+        );
+      } else {
+        writeFileSync(
           path,
-          '--password-file',
-          passwordFile('river stone'),
-        ],
-        { stdio: 'pipe' },
+          sealContainer({ name: stored, type: 'application/pdf', bytes }, 'river stone'),
+        );
+      }
+      const container = readFileSync(path);
+      expect(openContainer(container, 'river stone').name).toBe(stored);
+      await openModule(app, 'Decrypt File');
+      await clickButton(app, 'RESET');
+      await chooseFile(app, DECRYPT_CHOOSER, path);
+      await waitForLog(
+        app,
+        `Loaded .hshield container: ${containerName} (${(container.length / 1024).toFixed(1)} KB)`,
       );
-    } else {
-      writeFileSync(path, sealContainer(stored, 'river stone'));
-    }
-    const container = readFileSync(path);
-    expect(openContainer(container, 'river stone').name).toBe('../x/report.pdf');
-    await openModule(app, 'Decrypt File');
-    await chooseFile(app, DECRYPT_CHOOSER, path);
-    await waitForLog(
-      app,
-      `Loaded .hshield container: report.pdf.hshield (${(container.length / 1024).toFixed(1)} KB)`,
-    );
-    await typePassword(app, 'river stone');
-    await clickButton(app, 'DECRYPT & DOWNLOAD');
-    await waitFor(() => textOf(app, DECRYPT_RESULT), { timeout: 30_000, what: 'the result' });
-    const result = await textOf(app, DECRYPT_RESULT);
-    expect(result).toContain('../x/report.pdf');
-    expect(result).toContain('Type: application/pdf | Original size: 5.9 KB');
-    expect(await seriousViolations()).toEqual([]);
+      await typePassword(app, 'river stone');
+      await clickButton(app, 'DECRYPT & DOWNLOAD');
+      await waitFor(() => textOf(app, DECRYPT_RESULT), { timeout: 30_000, what: 'the result' });
+      const result = (await textOf(app, DECRYPT_RESULT))!;
+      expect(result).toContain(safe);
+      expect(result).not.toContain(stored);
+      expect(result).toContain('Type: application/pdf | Original size: 5.9 KB');
+      expect(await logMessages(app)).toContain(
+        `Container "${containerName}" decrypted successfully. Original file: "${safe}"`,
+      );
+      expect(await seriousViolations()).toEqual([]);
 
-    await clickButton(app, 'DOWNLOAD FILE');
-    const saved = await waitForDownload(app, 'report.pdf');
-    expect(readFileSync(saved).equals(bytes)).toBe(true);
-    expect(existsSync(join(dirname(app.downloads), 'x'))).toBe(false);
-  });
+      await clickButton(app, 'DOWNLOAD FILE');
+      const saved = await waitForDownload(app, safe);
+      expect(readFileSync(saved).equals(bytes)).toBe(true);
+      expect(readdirSync(app.downloads).filter((n) => !n.endsWith('.hshield'))).toEqual([safe]);
+      expect(await logMessages(app)).toContain(`Download started for file: ${safe}`);
+      expect(existsSync(join(dirname(app.downloads), 'x'))).toBe(false);
+      rmSync(saved);
+    },
+  );
 
   describe('failed decryptions show the error status and the engine message', () => {
     const cases = [
