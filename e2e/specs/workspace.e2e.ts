@@ -12,6 +12,7 @@ import { tmpdir } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { runAxe } from '../lib/axe.ts';
+import { screenProblems, type Box } from '../lib/png.ts';
 import { openApp, setWindowSize, target, type AppSession } from '../lib/session.ts';
 import { waitFor, type ElementRef, type WebDriverSession } from '../lib/webdriver.ts';
 import { button, clickButton, logMessages, nextFrames, openModule } from '../lib/workspace.ts';
@@ -21,6 +22,9 @@ const SCREENSHOTS =
   process.env.HS_UPDATE_SCREENSHOTS === '1'
     ? fileURLToPath(new URL('../../docs/screenshots/', import.meta.url))
     : join(process.env.HS_E2E_ARTIFACTS ?? join(tmpdir(), 'hs-e2e-artifacts'), 'screenshots');
+
+// The middle of the page's background gradient (#14192f), which the window's corners show.
+const PAGE_GROUND: [number, number, number] = [20, 25, 47];
 
 // Typed through WebDriver, which cannot type characters outside the Basic Multilingual Plane
 // in WebKit; the engine's own tests cover those.
@@ -279,7 +283,16 @@ describe('workspace', () => {
         await nextFrames(app);
         await new Promise((r) => setTimeout(r, 1000));
         await nextFrames(app);
-        writeFileSync(join(SCREENSHOTS, `${name}.png`), await driver.screenshot());
+        const png = await driver.screenshot();
+        writeFileSync(join(SCREENSHOTS, `${name}.png`), png);
+        // What a person checks in the picture: the window's size, the page's dark ground, and the
+        // module's heading drawn in light letters where the page lays it out.
+        const view = await driver.execute<{ width: number; height: number; text: Box }>(
+          `const s = devicePixelRatio, r = document.querySelector('h1').getBoundingClientRect();
+           return { width: Math.round(innerWidth * s), height: Math.round(innerHeight * s),
+                    text: { x: r.left * s, y: r.top * s, width: r.width * s, height: r.height * s } };`,
+        );
+        expect(screenProblems(png, { ...view, background: PAGE_GROUND }), name).toEqual([]);
       };
       for (const language of ['en', 'es'] as const) {
         await clickButton(app, language.toUpperCase());
