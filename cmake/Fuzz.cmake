@@ -25,6 +25,10 @@ set(HS_FUZZ_FLAGS -std=c++20 -O1 -g -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 # Compiles the sources of the library target LIBRARY with clang and the fuzzing flags into one
 # archive and stores its path in OUTPUT, for the INPUTS of hs_add_fuzz_test. The library's own
 # headers (those beside its sources) are dependencies of every object.
+# One target, <LIBRARY>_fuzz, makes the archive; whatever links it must depend on that target
+# (hs_add_fuzz_test does so for an archive among its INPUTS): with the Makefile generator every
+# target that names a custom command's output runs the command itself, so two fuzz targets
+# built in parallel would write the same objects and archive at once.
 function(hs_add_fuzz_library)
   cmake_parse_arguments(arg "" "OUTPUT;LIBRARY;INCLUDE" "" ${ARGN})
   get_target_property(sources ${arg_LIBRARY} SOURCES)
@@ -53,7 +57,20 @@ function(hs_add_fuzz_library)
     COMMAND ${CMAKE_RANLIB} ${archive}
     DEPENDS ${objects}
     VERBATIM)
+  add_custom_target(${arg_LIBRARY}_fuzz DEPENDS ${archive})
+  set_property(GLOBAL PROPERTY hs_fuzz_archive_target:${archive} ${arg_LIBRARY}_fuzz)
   set(${arg_OUTPUT} ${archive} PARENT_SCOPE)
+endfunction()
+
+# hs_fuzz_link_after(target inputs...): orders TARGET after the targets that make any archive of
+# hs_add_fuzz_library among INPUTS.
+function(hs_fuzz_link_after target)
+  foreach(input ${ARGN})
+    get_property(owner GLOBAL PROPERTY hs_fuzz_archive_target:${input})
+    if(owner)
+      add_dependencies(${target} ${owner})
+    endif()
+  endforeach()
 endfunction()
 
 # hs_add_fuzz_test(TEST name HARNESS file.cc INCLUDE folder [INPUTS sources-or-archives...]
@@ -71,6 +88,7 @@ function(hs_add_fuzz_test)
     DEPENDS ${arg_HARNESS} ${arg_INPUTS} ${arg_DEPENDS}
     VERBATIM)
   add_custom_target(fuzz_${name} ALL DEPENDS ${binary})
+  hs_fuzz_link_after(fuzz_${name} ${arg_INPUTS})
   set(scratch ${CMAKE_CURRENT_BINARY_DIR}/found/${name})
   file(MAKE_DIRECTORY ${scratch})
   add_test(NAME ${arg_TEST} COMMAND ${binary} -max_total_time=10 -timeout=10 -rss_limit_mb=1024
