@@ -37,6 +37,21 @@ foreach(binary ${BINARIES})
     # also needs the C library's start files built so, which Debian 12's are not.)
     execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn --disassemble=main ${binary}
                     OUTPUT_VARIABLE main_code RESULT_VARIABLE status)
+    if(status EQUAL 0 AND NOT main_code MATCHES "<main>:")
+      # Stripped (as packaged): main is the address the start code hands the C library.
+      string(REGEX MATCH "Entry point address:[ ]+0x([0-9a-f]+)" entry "${header}")
+      math(EXPR stop "0x${CMAKE_MATCH_1} + 64" OUTPUT_FORMAT HEXADECIMAL)
+      execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn --start-address=0x${CMAKE_MATCH_1}
+                              --stop-address=${stop} ${binary} OUTPUT_VARIABLE start_code)
+      set(main_code "")
+      if(start_code MATCHES "lea[^\n]*[(]%rip[)],%rdi[ ]+# ([0-9a-f]+)")
+        math(EXPR stop "0x${CMAKE_MATCH_1} + 8" OUTPUT_FORMAT HEXADECIMAL)
+        execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn
+                                --start-address=0x${CMAKE_MATCH_1} --stop-address=${stop} ${binary}
+                        OUTPUT_VARIABLE code)
+        string(REGEX REPLACE ".*>:\n" "<main>:\n" main_code "${code}")
+      endif()
+    endif()
     if(NOT status EQUAL 0 OR NOT main_code MATCHES "<main>:\n[^\n]*endbr64")
       list(APPEND failures "${name}: no control-flow protection (main does not start with endbr64)")
     endif()
