@@ -515,7 +515,7 @@ TEST_F(Cli, DecryptsWithoutProc) {
   const std::vector<std::string> hideProc = {"unshare", "-Urm", "sh", "-c",
                                              "mount -t tmpfs none /proc && exec \"$0\" \"$@\""};
   if (run({{"--version"}, "", work(), -1, 0, {}, hideProc}).status != 0) {
-    GTEST_SKIP() << "no user and mount namespaces here";
+    GTEST_SKIP() << "machine-cannot: no user and mount namespaces";
   }
   const std::string data = randomish(200000, 7);
   writeFile(work() / "a.bin", data);

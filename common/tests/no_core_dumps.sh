@@ -13,7 +13,7 @@ trap cleanup EXIT
 
 if [ "$(ulimit -H -c)" = unlimited ]; then ulimit -S -c unlimited; else ulimit -S -c "$(ulimit -H -c)"; fi
 if [ "$(ulimit -S -c)" = 0 ]; then
-  echo "core files are already off for this shell (hard limit 0): nothing to show"
+  echo "machine-cannot: core files are off for good already (hard limit 0)"
   exit 77
 fi
 

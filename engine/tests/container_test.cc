@@ -213,7 +213,7 @@ TEST(Container, RoundTripsWhenNoThreadCanBeMade) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
   if (WEXITSTATUS(status) == kThreadStillMade) {
-    GTEST_SKIP() << "the process limit does not stop threads here";
+    GTEST_SKIP() << "machine-cannot: the process limit does not stop threads";
   }
   EXPECT_EQ(WEXITSTATUS(status), kRoundTripped);
 }

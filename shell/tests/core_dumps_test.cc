@@ -23,6 +23,9 @@ TEST(CoreDumps, OffInEveryChildForGood) {
   // Allowed to begin with, as far as this process may (the hard limit may already be 0).
   rlimit start{};
   ASSERT_EQ(getrlimit(RLIMIT_CORE, &start), 0);
+  if (start.rlim_max == 0) {
+    GTEST_SKIP() << "machine-cannot: core files are off for good already (hard limit 0)";
+  }
   start.rlim_cur = start.rlim_max;
   ASSERT_EQ(setrlimit(RLIMIT_CORE, &start), 0);
 
