@@ -1,66 +1,13 @@
 // The page origin and the page set, in both targets.
 
 import { createServer } from 'node:http';
-import { inflateSync } from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { saveScreenshot } from '../lib/artifacts.ts';
 import { runAxe } from '../lib/axe.ts';
+import { decodePng } from '../lib/png.ts';
 import { openApp, type AppSession } from '../lib/session.ts';
+import { shellContentPolicy } from '../lib/static-server.ts';
 import { nextFrames } from '../lib/workspace.ts';
-
-interface Picture {
-  width: number;
-  height: number;
-  /** The colour at (x, y) as "r,g,b". */
-  rgb(x: number, y: number): string;
-}
-
-/** Decodes an 8-bit RGB or RGBA, non-interlaced PNG (what both drivers' screenshots are). */
-function decodePng(png: Buffer): Picture {
-  const width = png.readUInt32BE(16);
-  const height = png.readUInt32BE(20);
-  const [depth, colour, interlace] = [png[24], png[25], png[28]];
-  if (depth !== 8 || (colour !== 2 && colour !== 6) || interlace !== 0)
-    throw new Error(
-      `unexpected PNG: depth ${depth}, colour type ${colour}, interlace ${interlace}`,
-    );
-  const channels = colour === 6 ? 4 : 3;
-  const parts: Buffer[] = [];
-  for (let at = 8; at < png.length;) {
-    const length = png.readUInt32BE(at);
-    if (png.toString('latin1', at + 4, at + 8) === 'IDAT')
-      parts.push(png.subarray(at + 8, at + 8 + length));
-    at += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(parts));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(height * stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let i = 0; i < stride; i++) {
-      const left = i >= channels ? pixels[y * stride + i - channels] : 0;
-      const up = y > 0 ? pixels[(y - 1) * stride + i] : 0;
-      const corner = y > 0 && i >= channels ? pixels[(y - 1) * stride + i - channels] : 0;
-      const paeth = () => {
-        const p = left + up - corner;
-        const [a, b, c] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - corner)];
-        return a <= b && a <= c ? left : b <= c ? up : corner;
-      };
-      const predicted = [0, left, up, (left + up) >> 1, paeth()][filter];
-      if (predicted === undefined) throw new Error(`unknown PNG filter ${filter}`);
-      pixels[y * stride + i] = (line[i] + predicted) & 0xff;
-    }
-  }
-  return {
-    width,
-    height,
-    rgb: (x, y) => {
-      const at = y * stride + x * channels;
-      return `${pixels[at]},${pixels[at + 1]},${pixels[at + 2]}`;
-    },
-  };
-}
 
 describe('page origin', () => {
   let app: AppSession;
@@ -119,8 +66,9 @@ describe('page origin', () => {
     const colours = new Set<string>();
     for (let y = box.y; y < box.y + box.h; y++) {
       for (let x = box.x; x < box.x + box.w; x++) {
-        colours.add(shown.rgb(x, y));
-        if (shown.rgb(x, y) !== hidden.rgb(x, y)) changed++;
+        const colour = shown.pixel(x, y).join();
+        colours.add(colour);
+        if (colour !== hidden.pixel(x, y).join()) changed++;
       }
     }
     // The heading's letters cover a good part of its box, in more than a couple of colours
@@ -219,6 +167,43 @@ describe('page origin', () => {
         true,
       );
     }
+  });
+
+  it("sends the program's Content-Security-Policy with every response, the fallback document's too", async () => {
+    const answers = await app.driver.evaluate<{ url: string; policy: string | null }[]>(
+      `async () => {
+         const sheets = [...document.querySelectorAll('link[rel=stylesheet]')].map((l) => l.href);
+         const fonts = [];
+         for (const sheet of sheets) {
+           const css = await (await fetch(sheet)).text();
+           for (const m of css.matchAll(/url\\(([^)]+)\\)/g)) {
+             const url = m[1].replace(/["']/g, '');
+             if (!url.startsWith('data:')) fonts.push(new URL(url, sheet).href);
+           }
+         }
+         const urls = new Set([
+           location.href,
+           location.origin + '/',
+           ...performance.getEntriesByType('resource').map((e) => e.name),
+           ...[...document.querySelectorAll('link[href], script[src]')].map((e) => e.href || e.src),
+           ...fonts,
+           location.origin + '/no/such/page',
+           location.origin + '/assets/no-such-script-123.js',
+         ]);
+         return Promise.all([...urls].filter((url) => url.startsWith(location.origin + '/')).map(async (url) => {
+           const r = await fetch(url, { cache: 'no-store' });
+           await r.arrayBuffer();
+           return { url, policy: r.headers.get('content-security-policy') };
+         }));
+       }`,
+    );
+    // The document, its script and style sheet, fonts, and the unknown paths at least.
+    expect(answers.length).toBeGreaterThanOrEqual(6);
+    expect(answers.some((a) => a.url.endsWith('.js'))).toBe(true);
+    expect(answers.some((a) => a.url.endsWith('.css'))).toBe(true);
+    expect(answers.some((a) => a.url.endsWith('.woff2'))).toBe(true);
+    const policy = shellContentPolicy();
+    expect(answers.filter((a) => a.policy !== policy)).toEqual([]);
   });
 
   it('serves the fonts the style sheet uses with a font type', async () => {
