@@ -13,6 +13,50 @@ endfunction()
 # instrumented. Fortified calls are left out: ASan checks those accesses itself.
 set(HS_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
                        -fno-sanitize-recover=all -U_FORTIFY_SOURCE)
+# ThreadSanitizer, for the window bridge's job threads; it cannot share a program with ASan.
+set(HS_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer -U_FORTIFY_SOURCE)
+set(HS_SANITIZER_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+                              "UBSAN_OPTIONS=print_stacktrace=1")
+option(HS_SANITIZED_TESTS "Also run the file code's, CLI's and window core's tests under sanitizers"
+       ON)
+
+# hs_add_sanitized_copy(NAME FROM target FLAGS flags... [LINK libraries...] [EXCLUDE regex])
+# A second build of the library or program FROM, from the same sources (less those matching
+# EXCLUDE), include folders and definitions, compiled and linked with FLAGS (public for a
+# library, so that what links it is instrumented too) and linked to LINK instead of FROM's own
+# libraries, which would bring uninstrumented copies.
+function(hs_add_sanitized_copy name)
+  cmake_parse_arguments(arg "" "FROM;EXCLUDE" "FLAGS;LINK" ${ARGN})
+  get_target_property(type ${arg_FROM} TYPE)
+  get_target_property(source_dir ${arg_FROM} SOURCE_DIR)
+  get_target_property(listed ${arg_FROM} SOURCES)
+  set(sources)
+  foreach(source ${listed})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+    if(arg_EXCLUDE AND source MATCHES "${arg_EXCLUDE}")
+      continue()
+    endif()
+    list(APPEND sources ${source})
+  endforeach()
+  if(type STREQUAL "STATIC_LIBRARY")
+    add_library(${name} STATIC ${sources})
+    set(scope PUBLIC)
+  else()
+    add_executable(${name} ${sources})
+    set(scope PRIVATE)
+  endif()
+  foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS
+                   COMPILE_FEATURES)
+    get_target_property(value ${arg_FROM} ${property})
+    if(value)
+      set_property(TARGET ${name} PROPERTY ${property} ${value})
+    endif()
+  endforeach()
+  target_compile_options(${name} ${scope} ${arg_FLAGS})
+  target_link_options(${name} ${scope} ${arg_FLAGS})
+  target_link_libraries(${name} ${scope} ${arg_LINK})
+  hs_set_warnings(${name})
+endfunction()
 
 # Hardening, for everything compiled below the top folder: stack protector, fortified libc calls
 # in optimized builds (level 3 where the compiler has it), position-independent executables,
