@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   chromium chromium-driver xvfb xauth xclip xdotool x11-utils librsvg2-bin dpkg-dev file
   scdoc lintian desktop-file-utils shared-mime-info libglib2.0-bin libxml2-utils man-db
-  bash-completion zsh fish
+  bash-completion zsh fish python3
   nodejs npm
 )
 
