@@ -14,7 +14,6 @@ import type {
   FileArrival,
   FileInput,
   FileModuleId,
-  TextModuleId,
   WorkspaceActions,
   WorkspaceDeps,
   WorkspaceRefs,
@@ -67,16 +66,11 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
   // The window's file bridge, when the page runs in the window program.
   const native = services.files ? createNativeFiles(core, services.files) : null;
 
-  // Each timer clears only what its own call showed: a later notice or copy starts the time again.
-  let noticeTurn = 0;
-  const copyTurns: Record<TextModuleId, number> = { 'text-encrypt': 0, 'text-decrypt': 0 };
-
+  // Every notice and every copy starts its own timer and none is cancelled or restarted: an
+  // earlier call's timer clears what a later call showed, so quick repeats go sooner.
   const showNotice = (message: string, type = 'success') => {
-    const turn = (noticeTurn += 1);
     update({ notice: { message, type } });
-    services.setTimer(() => {
-      if (turn === noticeTurn) update({ notice: null });
-    }, NOTICE_MS);
+    services.setTimer(() => update({ notice: null }), NOTICE_MS);
   };
 
   const triggerBlobDownload = (blob: Blob, suggestedName: string) => {
@@ -221,16 +215,12 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
       whenSettled(
         () => services.writeClipboard(value),
         () => {
-          const turn = (copyTurns[id] += 1);
           updateModule(id, { copied: true });
-          services.setTimer(() => {
-            if (turn === copyTurns[id]) updateModule(id, { copied: false });
-          }, COPIED_MS);
+          services.setTimer(() => updateModule(id, { copied: false }), COPIED_MS);
           addLog('info', MODULES[id].log.copied!);
         },
         (reason) => {
           // An earlier copy's look would claim this one worked.
-          copyTurns[id] += 1;
           updateModule(id, { copied: false });
           addLog('error', text.copyFailed(failureMessage(reason)));
           showNotice(texts().copyFailed, 'error');

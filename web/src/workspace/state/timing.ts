@@ -6,9 +6,9 @@ export const TEXT_PAUSE_MS = 600;
 export const FILE_ENCRYPT_PAUSE_MS = 800;
 /** Before a container is opened: longer still, for the key derivation its start entry names. */
 export const FILE_DECRYPT_PAUSE_MS = 850;
-/** How long a notice stays; a new notice starts the time again. */
+/** How long a notice stays; every notice has its own timer, and none is cancelled. */
 export const NOTICE_MS = 4000;
-/** How long a copy button keeps its copied look; a new copy starts the time again. */
+/** How long a copy button keeps its copied look; every copy has its own timer. */
 export const COPIED_MS = 2000;
 /** How long a job of the window's engine runs before its progress and Cancel button show. */
 export const PROGRESS_AFTER_MS = 1000;
