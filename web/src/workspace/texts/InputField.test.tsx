@@ -136,6 +136,41 @@ describe('text input field', () => {
     expect([tab.defaultPrevented, field.value]).toEqual([false, '    indented\n']);
   });
 
+  // A text field's keys, not a code editor's: Shift+Enter is Enter, no indentation is copied or
+  // spaces eaten, brackets are plain characters, and Home goes to the start of the line.
+  it.each([
+    ['Enter', { key: 'Enter' }, '    a   b', 6, '    a \n  b', 7],
+    ['Shift+Enter', { key: 'Enter', shiftKey: true }, '    a   b', 6, '    a \n  b', 7],
+    ['Shift+Enter between brackets', { key: 'Enter', shiftKey: true }, '{}', 1, '{\n}', 2],
+    ['Home on an indented line', { key: 'Home' }, '    indented', 12, '    indented', 0],
+    ['Home at its indentation', { key: 'Home' }, '    indented', 4, '    indented', 0],
+  ])('%s acts as in a text area', (_, init, text, at, after, caretAfter) => {
+    const { field, editor } = renderField('');
+    edit(editor, text, at);
+    key(field, init);
+    expect([field.value, caret(editor)]).toEqual([after, caretAfter]);
+  });
+
+  it.each([
+    ['Ctrl+Shift+Z', { key: 'Z', code: 'KeyZ', keyCode: 90, ctrlKey: true, shiftKey: true }],
+    ['Ctrl+Y', { key: 'y', code: 'KeyY', keyCode: 89, ctrlKey: true }],
+  ])('%s brings back all that undo took', (_, redo) => {
+    const { field, editor } = renderField('');
+    for (const [i, letter] of [...'hello world'].entries()) {
+      editor.dispatch({
+        changes: { from: i, insert: letter },
+        selection: EditorSelection.cursor(i + 1),
+        userEvent: 'input.type',
+      });
+    }
+    key(field, { key: 'z', code: 'KeyZ', keyCode: 90, ctrlKey: true });
+    expect(field.value).toBe('');
+    const pressed = createEvent.keyDown(field, redo);
+    fireEvent(field, pressed);
+    // Handled here: the browser's own redo would put back what it alone typed.
+    expect([field.value, pressed.defaultPrevented]).toEqual(['hello world', true]);
+  });
+
   it.each([
     ['a large text', 'y'.repeat(1 << 20), 'y'.repeat(1 << 20)],
     ['a large text with CR LF line ends', 'line\r\n'.repeat(1 << 16), 'line\n'.repeat(1 << 16)],

@@ -3,8 +3,8 @@
 // text and for seconds at its start. This editor keeps the text in blocks of lines and draws only
 // the lines in view (and only the part in view of a very long line), so a key costs the same
 // whatever the field holds.
-import { history, historyKeymap, insertNewline, standardKeymap } from '@codemirror/commands';
-import { Compartment, EditorState } from '@codemirror/state';
+import { history, historyKeymap, insertNewline, redo, standardKeymap } from '@codemirror/commands';
+import { Compartment, EditorSelection, EditorState } from '@codemirror/state';
 import { EditorView, keymap, placeholder as placeholderText } from '@codemirror/view';
 import { useLayoutEffect, useRef } from 'react';
 import { caretOutWhileRedrawing } from './editorCaret';
@@ -28,9 +28,40 @@ export interface TextEditorProps {
 /** Element of the editable part, which answers `value` with the field's whole text. */
 export type TextEditorElement = HTMLElement & { readonly value: string };
 
-// The keys of a text field: moving, selecting, deleting, undo and redo. Enter puts in a bare line
-// break (the code editors' Enter copies the line's indentation). Tab is left to move the focus.
-const keys = keymap.of([{ key: 'Enter', run: insertNewline }, ...standardKeymap, ...historyKeymap]);
+/** Home as in a text area: the start of the line as shown, never the end of its indentation. */
+function toLineStart(view: EditorView, extend: boolean): boolean {
+  const { selection } = view.state;
+  const moved = EditorSelection.create(
+    selection.ranges.map((range) => {
+      const start = view.moveToLineBoundary(range, false, true);
+      return extend ? EditorSelection.range(range.anchor, start.head) : start;
+    }),
+    selection.mainIndex,
+  );
+  if (!moved.eq(selection))
+    view.dispatch({ selection: moved, scrollIntoView: true, userEvent: 'select' });
+  return true;
+}
+
+// The keys of a text field: moving, selecting, deleting, undo and redo. Enter and Shift+Enter put
+// in a bare line break (the code editors' copy the line's indentation, eat the spaces after the
+// caret and open brackets), and Home goes to the line's start. Redo is bound on every platform:
+// the history's own binding of Ctrl+Shift+Z depends on the platform the browser names, and a key
+// left to the browser runs its own redo, which knows only the letters it typed itself. Tab is
+// left to move the focus.
+const keys = keymap.of([
+  { key: 'Enter', run: insertNewline, shift: insertNewline },
+  {
+    key: 'Home',
+    run: (view) => toLineStart(view, false),
+    shift: (view) => toLineStart(view, true),
+    preventDefault: true,
+  },
+  { key: 'Mod-y', run: redo, preventDefault: true },
+  { key: 'Mod-Shift-z', run: redo, preventDefault: true },
+  ...standardKeymap,
+  ...historyKeymap,
+]);
 
 /** The editor with the two writes the field makes from outside. */
 type FieldView = EditorView & {
