@@ -7,6 +7,7 @@ afterEach(() => {
   restoreTimers();
 });
 
+type User = ReturnType<typeof renderWorkspace>['user'];
 const primary = (name: RegExp) => screen.getByRole('button', { name });
 const password = () => screen.getByLabelText('Protection Password');
 
@@ -26,6 +27,7 @@ const PANEL_FIELD: Record<string, string> = {
   'Encrypt Text': 'Plaintext to Encrypt',
   'Decrypt Text': 'Ciphertext to Decrypt',
   'Encrypt File': 'Select a File to Encrypt',
+  'Decrypt File': 'Select Crypt File (.hshield)',
 };
 
 async function goTo(user: ReturnType<typeof renderWorkspace>['user'], module: string) {
@@ -56,7 +58,12 @@ describe('primary button enabling', () => {
     else expect(button).toBeDisabled();
   });
 
-  it('is disabled with the busy content while the operation runs, then idle again', async () => {
+  // While busy the button stays focusable (a disabled one drops the focus to nowhere) but does
+  // nothing, and it keeps the focus when the run ends.
+  it.each([
+    ['a click', (user: User) => user.click(primary(/ENCRYPT CONTENT/))],
+    ['Enter in the password field', (user: User) => user.type(password(), '{Enter}')],
+  ])('runs on %s, holds the focus while busy, then is idle again', async (_, start) => {
     let finish: (block: string) => void = () => {};
     const engine = fakeEngine({
       encryptText: vi.fn(() => new Promise<string>((resolve) => (finish = resolve))),
@@ -64,17 +71,33 @@ describe('primary button enabling', () => {
     const { user } = renderWorkspace(engine);
     await user.type(screen.getByLabelText('Plaintext to Encrypt'), 'secret');
     await user.type(password(), 'pw');
-    await user.click(primary(/ENCRYPT CONTENT/));
+    await start(user);
+    await user.click(primary(/ENCRYPTING\.\.\./));
+    await user.type(password(), '{Enter}');
+    await user.click(primary(/ENCRYPTING\.\.\./));
 
     const busy = primary(/ENCRYPTING\.\.\./);
-    expect(busy).toBeDisabled();
+    expect(busy).toHaveFocus();
+    expect(busy).not.toBeDisabled();
+    expect(busy).toHaveAttribute('aria-disabled', 'true');
     expect(busy.querySelector('svg')).toHaveClass('animate-spin');
 
     await act(() => vi.advanceTimersByTimeAsync(600));
-    expect(engine.encryptText).toHaveBeenCalledWith('secret', 'pw');
+    expect(engine.encryptText).toHaveBeenCalledExactlyOnceWith('secret', 'pw');
     await act(async () => finish('BLOCK'));
     expect(primary(/ENCRYPT CONTENT/)).toBeEnabled();
+    expect(primary(/ENCRYPT CONTENT/)).not.toHaveAttribute('aria-disabled');
+    expect(primary(/ENCRYPT CONTENT/)).toHaveFocus();
     expect(screen.getByText('BLOCK')).toBeInTheDocument();
+  });
+
+  it('Enter in the password field does nothing while the button is disabled', async () => {
+    const { user, engine } = renderWorkspace();
+    await user.type(password(), 'pw{Enter}');
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    expect(primary(/ENCRYPT CONTENT/)).toBeDisabled();
+    expect(engine.encryptText).not.toHaveBeenCalled();
+    expect(password()).toHaveFocus();
   });
 
   it('text-decrypt needs its own text and password; no strength box or generator there', async () => {
@@ -162,5 +185,27 @@ describe('strength box', () => {
     expect(meter).toHaveAttribute('aria-valuetext', 'Muy fuerte');
     expect(screen.getByText('advice for 10')).toBeInTheDocument();
     expect(primary(/CIFRAR CONTENIDO/)).toBeDisabled();
+  });
+});
+
+describe('focus after REMOVE FILE', () => {
+  it.each([
+    ['Encrypt File', 'Choose a file to encrypt', 'a.png', /Select a File to Encrypt/],
+    [
+      'Decrypt File',
+      'Choose a .hshield container to decrypt',
+      'a.hshield',
+      /Select Crypt File \(\.hshield\)/,
+    ],
+  ])('%s: the focus goes to the emptied drop zone', async (module, chooser, name, zone) => {
+    const { user } = renderWorkspace();
+    await goTo(user, module);
+    await user.upload(
+      screen.getByLabelText(chooser),
+      new File(['x'], name, { type: name.endsWith('.png') ? 'image/png' : '' }),
+    );
+    await user.click(screen.getByRole('button', { name: 'REMOVE FILE' }));
+    expect(screen.queryByRole('button', { name: 'REMOVE FILE' })).toBeNull();
+    expect(screen.getByRole('button', { name: zone })).toHaveFocus();
   });
 });

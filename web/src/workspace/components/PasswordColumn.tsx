@@ -68,6 +68,12 @@ export function PasswordColumn({
               type={showPassword ? 'text' : 'password'}
               value={password}
               onChange={(e) => actions.setPassword(id, e.currentTarget.value)}
+              // Enter submits, as in a form, when the module's button would.
+              onKeyDown={(e) => {
+                if (e.key !== 'Enter' || e.nativeEvent.isComposing || !canSubmit) return;
+                e.preventDefault();
+                void actions.submit(id);
+              }}
               placeholder={t.passwordPlace}
               autoComplete="off"
               autoCapitalize="off"
@@ -101,12 +107,17 @@ export function PasswordColumn({
             </button>
           )}
         </div>
+        {/* While busy the button is only marked disabled: a disabled button would drop the
+            focus of whoever pressed it to nowhere. */}
         <button
           type="button"
-          onClick={() => void actions.submit(id)}
-          disabled={!canSubmit}
+          onClick={() => {
+            if (canSubmit) void actions.submit(id);
+          }}
+          disabled={!canSubmit && !busy}
+          aria-disabled={busy || undefined}
           aria-busy={busy}
-          className="mt-2 flex w-full items-center justify-center gap-2 rounded-xl bg-cyan-500 py-3 font-display text-sm font-bold tracking-widest text-slate-950 shadow-lg shadow-cyan-500/10 transition-all active:enabled:scale-[0.98] disabled:opacity-40 enabled:hover:bg-cyan-400 enabled:hover:shadow-cyan-400/35"
+          className={`mt-2 flex w-full items-center justify-center gap-2 rounded-xl bg-cyan-500 py-3 font-display text-sm font-bold tracking-widest text-slate-950 shadow-lg shadow-cyan-500/10 transition-all disabled:opacity-40 ${busy ? 'cursor-wait opacity-40' : 'active:enabled:scale-[0.98] enabled:hover:bg-cyan-400 enabled:hover:shadow-cyan-400/35'}`}
         >
           <Icon size={16} aria-hidden="true" className={busy ? 'animate-spin' : undefined} />
           {/* Busy texts show in capitals, the catalogue's "Processing..." too. */}

@@ -1,4 +1,4 @@
-import { useId, type ChangeEvent, type DragEvent } from 'react';
+import { useId, useRef, type ChangeEvent, type DragEvent } from 'react';
 import { Trash2, type LucideIcon } from 'lucide-react';
 import type { ChooserRef, FileInput } from '../state/types';
 
@@ -53,6 +53,7 @@ export function DropZone(props: DropZoneProps) {
   const { tone, file, chooserRef } = props;
   const look = looks[tone];
   const contentId = useId();
+  const zoneButton = useRef<HTMLButtonElement>(null);
 
   const acceptDrag = (event: DragEvent) => {
     // Without this the web view refuses the drop (or navigates to the file).
@@ -93,6 +94,7 @@ export function DropZone(props: DropZoneProps) {
         onDrop={onDrop}
       >
         <button
+          ref={zoneButton}
           type="button"
           aria-labelledby={`${props.labelId} ${contentId}`}
           className="flex cursor-pointer flex-col items-center rounded-xl text-center outline-offset-8 focus-visible:outline-2 focus-visible:outline-cyan-400"
@@ -134,6 +136,8 @@ export function DropZone(props: DropZoneProps) {
               // The zone behind would open the chooser otherwise.
               event.stopPropagation();
               props.onRemove();
+              // This button goes with the file: the focus stays in the zone, not nowhere.
+              zoneButton.current?.focus();
             }}
           >
             <Trash2 size={14} aria-hidden="true" />
