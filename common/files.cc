@@ -17,6 +17,7 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "engine/random.h"
 
@@ -24,6 +25,7 @@ namespace hshield {
 namespace {
 
 constexpr std::uint64_t kFlushStep = 8u << 20;
+constexpr std::size_t kCopyStep = 8u << 20;
 
 // Named temporary files in flight, for the signal handler (which may only use plain memory).
 constexpr std::size_t kMaxPending = kMaxPendingFiles;
@@ -472,6 +474,43 @@ Result<bool> AtomicFile::addLink(const std::string& name) {
   if (linked == 0) return true;
   if (errno == EEXIST) return false;
   return systemError(dirPath_ + "/" + name);
+}
+
+Result<Fd> AtomicFile::openForReading() const {
+  Fd fd(tempName_.empty() ? open(procFdPath(file_.get()).c_str(), O_RDONLY | O_CLOEXEC)
+                          : openat(dir_.get(), tempName_.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return systemError(dirPath_);
+  return fd;
+}
+
+Result<void> copyContents(int from, int to, const std::string& name) {
+  loff_t at = 0;
+  bool inKernel = true;
+  std::vector<std::uint8_t> buf;
+  for (;;) {
+    ssize_t n = -1;
+    if (inKernel) {
+      n = copy_file_range(from, &at, to, nullptr, kCopyStep, 0);
+      // File systems and kernels without it: an ordinary copy through memory.
+      if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+        inKernel = false;
+        continue;
+      }
+    } else {
+      if (buf.empty()) buf.resize(kCopyStep);
+      n = pread(from, buf.data(), buf.size(), at);
+      if (n > 0) {
+        if (auto r = FdWriter(to, name).write(ByteView(buf.data(), static_cast<std::size_t>(n)));
+            !r) {
+          return std::move(r).takeError();
+        }
+        at += n;
+      }
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return systemError(name);
+    if (n == 0) return {};
+  }
 }
 
 void removePendingFilesFromSignal() {

@@ -174,6 +174,8 @@ class AtomicFile {
   // name is taken. Unlike commit() the file stays this object's, so that another name can follow
   // and an unnamed file still vanishes with it. Flushing to disk is the caller's part.
   Result<bool> addLink(const std::string& name);
+  // The file opened again, for reading only (this object's descriptor may only write).
+  Result<Fd> openForReading() const;
 
  private:
   AtomicFile(Fd dir, Fd file, std::string dirPath, std::string tempName);
@@ -191,6 +193,10 @@ inline constexpr std::size_t kMaxPendingFiles = 64;
 // Removes the named temporary files still in flight; async-signal-safe, for a program's handler
 // of terminating signals.
 void removePendingFilesFromSignal();
+
+// Copies all of `from` (read from its start, whatever its offset) to `to`'s offset on, within the
+// kernel where it can; `name` is for the message of a failure.
+Result<void> copyContents(int from, int to, const std::string& name);
 
 // A file's identity, to recognise it under any of its names.
 struct FileId {

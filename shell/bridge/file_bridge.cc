@@ -26,6 +26,7 @@ struct FileBridge::ResultFile {
   std::string name;
   std::string type;
   std::uint64_t size = 0;
+  bool saved = false;  // a later save makes a copy of its own
 };
 
 struct FileBridge::Job {
@@ -81,10 +82,6 @@ double milliseconds(const struct timespec& t) {
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec / 1000000);
 }
 
-bool sameTime(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 // The result file's writer, remembering whether it was the one that failed.
 class ResultWriter final : public Writer {
  public:
@@ -109,19 +106,34 @@ struct Source {
   int fd;
   std::string name;
   std::string type;
-  std::uint64_t size;
-  struct timespec modified;
+  FileState state;  // as it was chosen
 };
 
-// Nothing when the file is still as it was chosen.
+// Nothing when the file is still as it was chosen. Its change time counts too: a rewrite that
+// puts the modification time back cannot put that back.
 std::optional<std::string> changedSince(const Source& src) {
-  struct stat st {};
-  if (fstat(src.fd, &st) != 0) return systemError(src.name).message;
-  if (static_cast<std::uint64_t>(st.st_size) != src.size || !sameTime(st.st_mtim, src.modified)) {
-    return src.name + ": the file changed since it was chosen";
-  }
+  const auto now = FileState::capture(src.fd);
+  if (!now) return systemError(src.name).message;
+  if (!(*now == src.state)) return src.name + ": the file changed since it was chosen";
   return std::nullopt;
 }
+
+// Remembers why its reader failed, for the reply: a file that changed is a read error, not a
+// container the engine refused.
+class FailureNoted final : public Reader {
+ public:
+  explicit FailureNoted(Reader& inner) : inner_(inner) {}
+  Result<std::size_t> read(std::span<std::uint8_t> buf) override {
+    auto n = inner_.read(buf);
+    if (!n) failure_ = n.error();
+    return n;
+  }
+  const std::optional<std::string>& failure() const { return failure_; }
+
+ private:
+  Reader& inner_;
+  std::optional<std::string> failure_;
+};
 
 struct Failure {
   std::string code;
@@ -132,7 +144,8 @@ struct Failure {
 void runJob(bool encrypt, const Source& src, const SecureBytes& password,
             const std::filesystem::path& folder, std::atomic<std::uint64_t>& done,
             std::atomic<std::uint64_t>& total, const std::atomic<bool>& cancel,
-            std::optional<AtomicFile>& file, FileInfo& info, std::optional<Failure>& failure) {
+            std::optional<AtomicFile>& file, FileInfo& info, std::optional<Failure>& failure,
+            const std::function<void()>& betweenPasses) {
   const auto fail = [&](std::string code, std::string message) {
     failure = Failure{std::move(code), std::move(message)};
   };
@@ -145,12 +158,16 @@ void runJob(bool encrypt, const Source& src, const SecureBytes& password,
   if (!unnamed) return fail("write", unnamed.error());
   if (*unnamed) file.emplace(std::move(**unnamed));
 
-  SourceReader reader(src.fd, src.name, src.size, done, cancel);
+  SourceReader reader(src.fd, src.name, src.state.size, done, cancel);
+  // Where it is read twice, the second reading gives only what the first one checked.
+  TwoPassReader twice(reader, src.name);
+  FailureNoted twiceNoted(twice);
   const std::string_view pw = asText(password);
   // Why an engine run failed: the reader, the writer, a cancel, or the engine's own refusal.
   const auto engineFailure = [&](const std::string& message, const ResultWriter* out) {
     if (cancel) return fail("", "");
     if (reader.failure()) return fail("read", *reader.failure());
+    if (twiceNoted.failure()) return fail("read", *twiceNoted.failure());
     if (out != nullptr && out->failed()) return fail("write", message);
     fail(encrypt ? "encrypt" : "decrypt", message);
   };
@@ -173,18 +190,24 @@ void runJob(bool encrypt, const Source& src, const SecureBytes& password,
     if (!sealed) return engineFailure(sealed.error(), &out);
     info = FileInfo{src.name + std::string(kExtension), std::string(kContainerType)};
   } else {
-    if (!file) {
+    const bool twoPasses = !file;
+    if (twoPasses) {
       // Unverified bytes never go under a name: the whole container is checked first without
       // writing anything, then decrypted again into the temporary file.
-      total = 2 * src.size;
+      // The second reading is held to the first one, piece by piece: a container changed in
+      // between gives nothing of the change to the file.
+      total = 2 * src.state.size;
       Discard nothing;
-      auto checked = decryptFileStream(reader, pw, nothing);
+      auto checked = decryptFileStream(twiceNoted, pw, nothing);
       if (!checked) return engineFailure(checked.error(), nullptr);
       if (!createNamed()) return;
+      if (betweenPasses) betweenPasses();
       reader.rewind();
+      twice.startSecondPass();
     }
     ResultWriter out(file->fd(), folder.string());
-    auto opened = decryptFileStream(reader, pw, out);
+    Reader& in = twoPasses ? static_cast<Reader&>(twiceNoted) : reader;
+    auto opened = decryptFileStream(in, pw, out);
     if (!opened) return engineFailure(opened.error(), &out);
     info = std::move(*opened);
   }
@@ -248,8 +271,7 @@ std::optional<std::string> FileBridge::adopt(const std::string& path,
   auto file = std::make_shared<SourceFile>();
   file->name = displayName(baseName(path));
   file->type = mediaTypeFor(file->name);
-  file->size = static_cast<std::uint64_t>(st.st_size);
-  file->modified = st.st_mtim;
+  file->state = FileState{static_cast<std::uint64_t>(st.st_size), st.st_mtim, st.st_ctim};
   std::array<char, kSignature.size()> head{};
   file->container = pread(fd.get(), head.data(), head.size(), 0) == ssize_t(head.size()) &&
                     std::string_view(head.data(), head.size()) == kSignature;
@@ -258,9 +280,9 @@ std::optional<std::string> FileBridge::adopt(const std::string& path,
   const std::string handle = newHandle();
   if (handle.empty()) return std::nullopt;
   std::string ref = "{\"handle\":" + jsonString(handle) + ",\"name\":" + jsonString(file->name) +
-                    ",\"size\":" + std::to_string(file->size) +
+                    ",\"size\":" + std::to_string(file->state.size) +
                     ",\"type\":" + jsonString(file->type) + ",\"lastModified\":" +
-                    std::to_string(static_cast<std::int64_t>(milliseconds(file->modified))) +
+                    std::to_string(static_cast<std::int64_t>(milliseconds(file->state.modified))) +
                     ",\"container\":" + (file->container ? "true" : "false") + "}";
   files_.emplace(handle, std::move(file));
   return ref;
@@ -367,7 +389,7 @@ void FileBridge::startJob(bool encrypt, std::string id, std::string fileHandle,
   }
   auto job = std::make_shared<Job>();
   job->fileHandle = fileHandle;
-  job->total = file->second->size;
+  job->total = file->second->state.size;
   job->reply = std::move(reply);
 
   std::filesystem::path folder =
@@ -376,12 +398,14 @@ void FileBridge::startJob(bool encrypt, std::string id, std::string fileHandle,
   if (!start) start = [](std::function<void()> f) { return std::thread(std::move(f)); };
   std::function<void()> task = [encrypt, source = file->second, job, password = std::move(password),
                                 folder = std::move(folder), post = platform_.postToUi,
+                                between = platform_.betweenPasses,
                                 alive = std::weak_ptr<bool>(alive_), this]() mutable {
     std::optional<AtomicFile> out;
     FileInfo info;
     std::optional<Failure> failure;
-    const Source src{source->fd.get(), source->name, source->type, source->size, source->modified};
-    runJob(encrypt, src, password, folder, job->done, job->total, job->cancel, out, info, failure);
+    const Source src{source->fd.get(), source->name, source->type, source->state};
+    runJob(encrypt, src, password, folder, job->done, job->total, job->cancel, out, info, failure,
+           between);
     if (failure) {
       job->errorCode = failure->code;
       job->errorMessage = failure->message;
@@ -440,11 +464,31 @@ std::string FileBridge::save(const std::string& handle) {
   if (it == results_.end()) return badRequest("unknown handle");
   ResultFile& r = *it->second;
   const std::string base = safeFileName(r.name);
+  // The first save names the result itself; each later one a copy of its own, so that changing
+  // one saved file leaves the others as they were.
+  std::optional<AtomicFile> copy;
+  if (r.saved) {
+    const std::string folder =
+        platform_.downloadsFolder ? platform_.downloadsFolder().string() : std::string();
+    auto made = AtomicFile::create(folder);
+    if (!made) return errorReply("write", made.error());
+    copy.emplace(std::move(*made));
+    auto from = r.file.openForReading();
+    if (!from) return errorReply("write", from.error());
+    if (auto copied = copyContents(from->get(), copy->fd(), folder); !copied) {
+      return errorReply("write", copied.error());
+    }
+    if (fsync(copy->fd()) != 0) return errorReply("write", systemError(folder).message);
+  }
+  AtomicFile& file = copy ? *copy : r.file;
   for (std::size_t n = 0; n < kMaxNumberedNames; ++n) {
     const std::string name = downloads::numberedName(base, n);
-    auto linked = r.file.addLink(name);
+    auto linked = file.addLink(name);
     if (!linked) return errorReply("write", linked.error());
-    if (*linked) return "{\"saved\":" + jsonString(name) + "}";
+    if (*linked) {
+      r.saved = true;
+      return "{\"saved\":" + jsonString(name) + "}";
+    }
   }
   return errorReply("write", "no free name for " + base);
 }

@@ -37,6 +37,10 @@ struct Platform {
   // Starts a job's thread, or throws std::system_error when the system cannot (a full thread
   // table). Unset: std::thread.
   std::function<std::thread(std::function<void()>)> startThread;
+  // Called on a job's thread when a decryption that cannot have an unnamed result has checked
+  // the whole container and made the hidden file, just before it reads the container again.
+  // Unset in the window; the tests change the container here.
+  std::function<void()> betweenPasses;
 };
 
 // What one window may hold at once: beyond these a request is answered "busy" and does nothing,
@@ -46,6 +50,9 @@ inline constexpr std::size_t kMaxRunningJobs = 4;
 inline constexpr std::size_t kMaxFileHandles = 64;
 // RESULT handles held, counting the running jobs that may each add one.
 inline constexpr std::size_t kMaxResultHandles = 16;
+// Every result may have a hidden name while it exists (where the file system has no unnamed
+// files): the signal clean-up must know them all.
+static_assert(kMaxRunningJobs + kMaxResultHandles <= kMaxPendingFiles);
 
 class FileBridge {
  public:
@@ -72,8 +79,7 @@ class FileBridge {
     Fd fd;
     std::string name;
     std::string type;
-    std::uint64_t size = 0;
-    struct timespec modified {};
+    FileState state;  // as it was chosen
     bool container = false;
   };
   struct ResultFile;

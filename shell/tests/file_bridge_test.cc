@@ -16,6 +16,7 @@
 #include <deque>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -93,6 +94,9 @@ class Harness {
                              std::make_error_code(std::errc::resource_unavailable_try_again));
                        }
                        return std::thread(std::move(task));
+                     },
+                     [this] {
+                       if (betweenPasses) betweenPasses();
                      }})) {}
 
   // Sends a request without waiting for its reply.
@@ -162,6 +166,8 @@ class Harness {
   std::optional<std::string> chooserAnswer;
   std::optional<std::string> launchFile;
   bool failThreads = false;
+  // Run on the job's thread between a decryption's check and its second reading.
+  std::function<void()> betweenPasses;
 
  private:
   fs::path downloads_;
@@ -284,6 +290,44 @@ TEST_F(FileBridgeTest, NamesThatCollideAreNumberedAndNothingIsReplaced) {
   EXPECT_EQ(readFile(downloads / "a.txt (1).hshield"), readFile(downloads / "a.txt (2).hshield"));
 }
 
+// Each save is a file of its own, with or without unnamed files: one changed later leaves the
+// others as they were.
+TEST_F(FileBridgeTest, EverySaveIsASeparateCopy) {
+  const std::string bytes = pattern(3 * 1024 * 1024 + 5);
+  writeFile(sources / "pic.png", bytes);
+  for (const bool noTmpfile : {false, true}) {
+    SCOPED_TRACE(noTmpfile ? "named temporary files" : "unnamed files");
+    fs::remove_all(downloads);
+    if (noTmpfile) setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
+    {
+      Harness h(downloads);
+      const std::string result = resultHandle(h.run("encrypt", h.choose(sources / "pic.png")));
+      const std::vector<std::string> names = {"pic.png.hshield", "pic.png (1).hshield",
+                                              "pic.png (2).hshield"};
+      for (const auto& name : names) ASSERT_EQ(h.save(result), name);
+      std::set<ino_t> inodes;
+      for (const auto& name : names) {
+        struct stat st {};
+        ASSERT_EQ(stat((downloads / name).c_str(), &st), 0);
+        inodes.insert(st.st_ino);
+        EXPECT_TRUE(readFile(downloads / name) == readFile(downloads / names[0])) << name;
+      }
+      EXPECT_EQ(inodes.size(), names.size());
+      const std::string saved = readFile(downloads / names[1]);
+      std::ofstream(downloads / names[0], std::ios::binary | std::ios::app) << "more";
+      EXPECT_TRUE(readFile(downloads / names[1]) == saved);
+      EXPECT_TRUE(readFile(downloads / names[2]) == saved);
+      // The copies open as the first one did.
+      const std::string restored = resultHandle(h.run("decrypt", h.choose(downloads / names[2])));
+      ASSERT_EQ(h.save(restored), "pic.png");
+      EXPECT_TRUE(readFile(downloads / "pic.png") == bytes);
+    }
+    unsetenv("HSHIELD_TEST_NO_TMPFILE");
+    // Nothing hidden is left beside them.
+    EXPECT_EQ(listing(downloads).size(), 4u);
+  }
+}
+
 // A stored name that would leave the folder or hide is reduced by the safe name rule.
 TEST_F(FileBridgeTest, StoredNamesAreSavedUnderTheirSafeForm) {
   const struct {
@@ -383,6 +427,94 @@ TEST_F(FileBridgeTest, ASourceThatChangesFailsWithAReadError) {
     EXPECT_EQ(errorCode(reply), "read");
     EXPECT_EQ(listing(downloads), std::vector<std::string>{});
   }
+}
+
+// Waits until the clock the kernel stamps files with has passed `path`'s change time, so that any
+// change to the file from here on gives it another one.
+void letChangeTimePass(const fs::path& path) {
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec > st.st_ctim.tv_sec ||
+        (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) {
+      return;
+    }
+    usleep(1000);
+  }
+}
+
+// A rewrite of the same size that puts the modification time back is a change all the same.
+TEST_F(FileBridgeTest, ARewriteThatRestoresTheModificationTimeIsARefusedChange) {
+  const fs::path path = sources / "t.bin";
+  writeFile(path, pattern(1000));
+  Harness h(downloads);
+  const std::string handle = h.choose(path);
+  ASSERT_FALSE(handle.empty());
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  letChangeTimePass(path);
+  writeFile(path, std::string(1000, 'z'));
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  const auto reply = h.run("encrypt", handle);
+  EXPECT_EQ(errorCode(reply), "read");
+  EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+}
+
+// Where the result must have a hidden name, the container is read twice; a change between the
+// readings reaches nothing of the hidden file and ends in a read error.
+TEST_F(FileBridgeTest, AContainerChangedBetweenItsTwoReadingsGivesNothingOfTheChange) {
+  if (!testSwitchesBuiltIn()) {
+    GTEST_SKIP() << "machine-cannot: this build reads no test switches, so the path without "
+                    "unnamed files cannot be chosen";
+  }
+  // Two containers of the same size from the same password: the second replaces the first.
+  const std::string first = pattern(3 * 1024 * 1024 + 5);
+  std::string second = first;
+  second[2 * 1024 * 1024] ^= 0x55;
+  writeFile(sources / "a.bin", first);
+  writeFile(sources / "b.bin", second);
+  std::string containerB;
+  {
+    Harness h(downloads);
+    for (const char* name : {"a.bin", "b.bin"}) {
+      ASSERT_EQ(h.save(resultHandle(h.run("encrypt", h.choose(sources / name)))),
+                std::string(name) + ".hshield");
+    }
+  }
+  fs::rename(downloads / "a.bin.hshield", sources / "c.hshield");
+  containerB = readFile(downloads / "b.bin.hshield");
+  fs::remove(downloads / "b.bin.hshield");
+  ASSERT_EQ(containerB.size(), fs::file_size(sources / "c.hshield"));
+
+  setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
+  Harness h(downloads);
+  Fd hidden;  // the hidden file the second reading writes to, held to read what it got
+  h.betweenPasses = [&] {
+    const auto names = listing(downloads);
+    ASSERT_EQ(names.size(), 1u);
+    hidden = Fd(open((downloads / names[0]).c_str(), O_RDONLY | O_CLOEXEC));
+    // In place: the bridge holds the file open.
+    Fd out(open((sources / "c.hshield").c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_EQ(pwrite(out.get(), containerB.data(), containerB.size(), 0),
+              static_cast<ssize_t>(containerB.size()));
+  };
+  const auto reply = h.run("decrypt", h.choose(sources / "c.hshield"));
+  unsetenv("HSHIELD_TEST_NO_TMPFILE");
+  EXPECT_EQ(errorCode(reply), "read");
+  const auto* error = reply.member("error");
+  ASSERT_NE(error, nullptr);
+  EXPECT_NE(error->stringMember("message").value_or("").find("changed"), std::string::npos);
+  ASSERT_TRUE(hidden);
+  // Whatever was written is the checked container's plaintext, none of the other one's.
+  std::string written(first.size() + 1, '\0');
+  const ssize_t n = pread(hidden.get(), written.data(), written.size(), 0);
+  ASSERT_GE(n, 0);
+  written.resize(static_cast<std::size_t>(n));
+  EXPECT_TRUE(written == first.substr(0, written.size())) << written.size() << " bytes written";
+  EXPECT_EQ(listing(downloads), std::vector<std::string>{});
 }
 
 // While it is read, by the reader itself: cut short, or longer than when it was chosen; through
