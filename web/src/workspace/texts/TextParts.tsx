@@ -1,9 +1,16 @@
 // The parts the plaintext and ciphertext panels share: the input field, the result's title and
 // its small buttons.
 import { Check, CircleCheck, Copy } from 'lucide-react';
-import { useMemo, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, type KeyboardEvent, type ReactNode } from 'react';
 import type { TextCatalogue, TextKey, TextModuleId, WorkspaceActions } from '../state/types';
-import { BLOCK_LINE_SHOWN, headOf, shortenLines, TEXT_SHOWN } from './shortenLines';
+import {
+  BLOCK_LINE_SHOWN,
+  headOf,
+  shortenLines,
+  TEXT_SHOWN,
+  textBetween,
+  type Shortened,
+} from './shortenLines';
 import { TextEditor } from './TextEditor';
 
 // The editor fills the box and scrolls inside it.
@@ -92,7 +99,8 @@ export function ResultTitle({ children }: { children: ReactNode }) {
  * A result as a scrollable region named by its title. The armored block is shown as stored: its
  * lines never wrap, long ones scroll. The restored plaintext wraps. What is too long to lay out
  * at once (a block line, a long text) shows its head, with a note under it; the result's buttons
- * always carry all of it.
+ * always carry all of it, and so does a copy of a selection that takes in a cut (a block pasted
+ * with a cut line in it could never be opened). Ctrl+A in the region selects the result alone.
  */
 export function ResultText({
   kind,
@@ -106,31 +114,101 @@ export function ResultText({
   /** Said under a result that is shown shortened. */
   shortenedNote: string;
 }) {
-  const region = { tabIndex: 0, role: 'region', 'aria-label': label } as const;
-  const { shown, shortened } = useMemo(
+  const regionRef = useRef<HTMLElement | null>(null);
+  const shortened = useMemo(
     () => (kind === 'block' ? shortenLines(text, BLOCK_LINE_SHOWN) : headOf(text, TEXT_SHOWN)),
     [kind, text],
   );
+  useCopyOfWholeText(regionRef, text, shortened);
+  const region = {
+    tabIndex: 0,
+    role: 'region',
+    'aria-label': label,
+    onKeyDown: selectAllOfRegion,
+  } as const;
   return (
     <>
       {kind === 'block' ? (
         <pre
           {...region}
+          ref={(node) => {
+            regionRef.current = node;
+          }}
           className="scrollbar-thin max-h-36 overflow-auto rounded-lg border border-white/5 bg-slate-950 p-3 font-mono text-[10px] whitespace-pre text-cyan-300"
         >
-          {shown}
+          {shortened.shown}
         </pre>
       ) : (
         <div
           {...region}
+          ref={(node) => {
+            regionRef.current = node;
+          }}
           className="max-h-48 overflow-y-auto rounded-lg border border-white/5 bg-slate-950 p-3 font-sans text-sm break-words whitespace-pre-wrap text-slate-200"
         >
-          {shown}
+          {shortened.shown}
         </div>
       )}
-      {shortened && <p className="font-mono text-[10px] text-slate-400">{shortenedNote}</p>}
+      {shortened.shortened && (
+        <p className="font-mono text-[10px] text-slate-400">{shortenedNote}</p>
+      )}
     </>
   );
+}
+
+/** Ctrl+A (Cmd+A) inside a result selects that result, not the whole page. */
+function selectAllOfRegion(event: KeyboardEvent<HTMLElement>) {
+  if (!(event.ctrlKey || event.metaKey) || event.altKey || event.key.toLowerCase() !== 'a') return;
+  event.preventDefault();
+  document.getSelection()?.selectAllChildren(event.currentTarget);
+}
+
+/** Characters of `region`'s text before the point (`node`, `offset`) inside it. */
+function offsetIn(region: Node, node: Node, offset: number): number {
+  const before = document.createRange();
+  before.selectNodeContents(region);
+  before.setEnd(node, offset);
+  return before.toString().length;
+}
+
+/**
+ * While `region` shows `text` shortened, a copy whose selection takes in a cut mark puts on the
+ * clipboard what the selection stands for: the shown characters, and in place of each cut mark
+ * all that it left out. Other copies are left to the browser.
+ */
+function useCopyOfWholeText(
+  regionRef: { current: HTMLElement | null },
+  text: string,
+  { shown, cuts }: Shortened,
+) {
+  useEffect(() => {
+    if (cuts.length === 0) return;
+    const onCopy = (event: ClipboardEvent) => {
+      const region = regionRef.current;
+      const selection = document.getSelection();
+      if (!region || !event.clipboardData || !selection || selection.rangeCount === 0) return;
+      const range = selection.getRangeAt(0);
+      if (!range.intersectsNode(region)) return;
+      const { startContainer, startOffset, endContainer, endOffset } = range;
+      const start = region.contains(startContainer)
+        ? offsetIn(region, startContainer, startOffset)
+        : 0;
+      const end = region.contains(endContainer)
+        ? offsetIn(region, endContainer, endOffset)
+        : shown.length;
+      if (!cuts.some((cut) => cut.at >= start && cut.at < end)) return;
+      const whole = textBetween(text, cuts, start, end);
+      // A selection reaching beyond the result keeps the rest of what it selected around it.
+      const selected = selection.toString();
+      const part = shown.slice(start, end);
+      const inside = region.contains(startContainer) && region.contains(endContainer);
+      const data = inside || !selected.includes(part) ? whole : selected.replace(part, () => whole);
+      event.clipboardData.setData('text/plain', data);
+      event.preventDefault();
+    };
+    document.addEventListener('copy', onCopy);
+    return () => document.removeEventListener('copy', onCopy);
+  }, [regionRef, text, shown, cuts]);
 }
 
 /** The small slate buttons of a result area (copy, save). */
@@ -146,26 +224,29 @@ export function SmallButton({ onClick, children }: { onClick: () => void; childr
   );
 }
 
-/** The copy button: its label, or the copied look for a while after a copy. */
+/**
+ * The copy button: its label, or the copied look for a while after a copy. It is as wide as the
+ * wider of the two labels, so that the change moves nothing around it.
+ */
 export function CopyButton(props: {
   copied: boolean;
   label: string;
   copiedLabel: string;
   onClick(): void;
 }) {
+  const [shown, other] = props.copied
+    ? [props.copiedLabel, props.label]
+    : [props.label, props.copiedLabel];
   return (
     <SmallButton onClick={props.onClick}>
       {props.copied ? (
-        <>
-          <Check size={14} aria-hidden="true" className="text-cyan-400" />
-          {props.copiedLabel}
-        </>
+        <Check size={14} aria-hidden="true" className="shrink-0 text-cyan-400" />
       ) : (
-        <>
-          <Copy size={14} aria-hidden="true" />
-          {props.label}
-        </>
+        <Copy size={14} aria-hidden="true" className="shrink-0" />
       )}
+      <span className="label-reserve" data-reserve={other}>
+        <span>{shown}</span>
+      </span>
     </SmallButton>
   );
 }
