@@ -1,4 +1,5 @@
 import { Cpu, File, FileKey, Lock, LockOpen, type LucideIcon } from 'lucide-react';
+import { useEffect, useRef, useState } from 'react';
 import type { ModuleId, TextCatalogue, TextKey } from '../state/types';
 import { NAMES } from '../i18n/names';
 
@@ -26,7 +27,59 @@ export const NAV_ENTRIES: readonly ModuleEntry[] = [
   { id: 'technical', labelKey: 'cryptoAudit', subtitleKey: 'techSub', icon: Cpu },
 ];
 
+/** Pixels a wheel step of `mode` (a WheelEvent's deltaMode) stands for in `list`. */
+function wheelStep(mode: number, list: HTMLElement): number {
+  return mode === 1 ? 16 : mode === 2 ? list.clientWidth : 1;
+}
+
+/**
+ * Below 1024 pixels the module row scrolls sideways with no bar. It fades out at an edge where
+ * there is more to see, and a vertical wheel over it scrolls it sideways (until its end, where
+ * the page scrolls on). The fades say which way there is more: "start", "end".
+ */
+function useSidewaysRow() {
+  const listRef = useRef<HTMLUListElement>(null);
+  const [more, setMore] = useState({ start: false, end: false });
+  useEffect(() => {
+    const list = listRef.current;
+    if (!list) return;
+    const update = () => {
+      const max = list.scrollWidth - list.clientWidth;
+      const start = max > 0 && list.scrollLeft > 0.5;
+      const end = max > 0 && list.scrollLeft < max - 0.5;
+      setMore((old) => (old.start === start && old.end === end ? old : { start, end }));
+    };
+    const onWheel = (event: WheelEvent) => {
+      if (event.ctrlKey || Math.abs(event.deltaY) <= Math.abs(event.deltaX)) return;
+      const max = list.scrollWidth - list.clientWidth;
+      if (max <= 0) return;
+      const next = Math.min(
+        max,
+        Math.max(0, list.scrollLeft + event.deltaY * wheelStep(event.deltaMode, list)),
+      );
+      if (Math.abs(next - list.scrollLeft) < 0.5) return;
+      event.preventDefault();
+      list.scrollLeft = next;
+    };
+    update();
+    list.addEventListener('scroll', update, { passive: true });
+    list.addEventListener('wheel', onWheel, { passive: false });
+    const resized = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(update);
+    resized?.observe(list);
+    return () => {
+      list.removeEventListener('scroll', update);
+      list.removeEventListener('wheel', onWheel);
+      resized?.disconnect();
+    };
+  }, []);
+  return { listRef, more };
+}
+
+const FADE =
+  'pointer-events-none absolute inset-y-0 w-10 transition-opacity duration-200 lg:hidden';
+
 export function ModuleNav({ activeTab, setActiveTab, t }: ModuleNavProps) {
+  const { listRef, more } = useSidewaysRow();
   return (
     <nav aria-labelledby="module-nav-heading" className="w-full shrink-0 lg:w-64">
       <h2
@@ -35,32 +88,47 @@ export function ModuleNav({ activeTab, setActiveTab, t }: ModuleNavProps) {
       >
         {t.secureModules}
       </h2>
-      <ul className="scrollbar-none flex gap-1.5 overflow-x-auto lg:flex-col lg:overflow-visible">
-        {NAV_ENTRIES.map(({ id, labelKey, icon: Icon }) => {
-          const active = id === activeTab;
-          return (
-            <li key={id} className="shrink-0">
-              <button
-                type="button"
-                aria-current={active ? 'page' : undefined}
-                onClick={() => setActiveTab(id)}
-                className={`flex w-full items-center gap-3 rounded-lg border-l-4 px-4 py-3 focus-visible:outline-offset-[-2px] text-left font-display text-sm tracking-wide whitespace-nowrap uppercase transition-all duration-200 lg:whitespace-normal ${
-                  active
-                    ? 'glow-cyan border-cyan-400 bg-cyan-500/10 font-bold text-cyan-300'
-                    : 'border-transparent font-semibold text-slate-400 hover:bg-white/5 hover:text-slate-200'
-                }`}
-              >
-                <Icon
-                  size={16}
-                  aria-hidden="true"
-                  className={`shrink-0 ${active ? 'text-cyan-400' : 'text-slate-400'}`}
-                />
-                <span>{t[labelKey]}</span>
-              </button>
-            </li>
-          );
-        })}
-      </ul>
+      <div className="relative">
+        <ul
+          ref={listRef}
+          className="scrollbar-none flex gap-1.5 overflow-x-auto lg:flex-col lg:overflow-visible"
+        >
+          {NAV_ENTRIES.map(({ id, labelKey, icon: Icon }) => {
+            const active = id === activeTab;
+            return (
+              <li key={id} className="shrink-0">
+                <button
+                  type="button"
+                  aria-current={active ? 'page' : undefined}
+                  onClick={() => setActiveTab(id)}
+                  className={`flex w-full items-center gap-3 rounded-lg border-l-4 px-4 py-3 focus-visible:outline-offset-[-2px] text-left font-display text-sm tracking-wide whitespace-nowrap uppercase transition-all duration-200 lg:whitespace-normal ${
+                    active
+                      ? 'glow-cyan border-cyan-400 bg-cyan-500/10 font-bold text-cyan-300'
+                      : 'border-transparent font-semibold text-slate-400 hover:bg-white/5 hover:text-slate-200'
+                  }`}
+                >
+                  <Icon
+                    size={16}
+                    aria-hidden="true"
+                    className={`shrink-0 ${active ? 'text-cyan-400' : 'text-slate-400'}`}
+                  />
+                  <span>{t[labelKey]}</span>
+                </button>
+              </li>
+            );
+          })}
+        </ul>
+        <div
+          aria-hidden="true"
+          data-more="start"
+          className={`${FADE} left-0 bg-linear-to-r from-[#0c0e1a] to-transparent ${more.start ? 'opacity-100' : 'opacity-0'}`}
+        />
+        <div
+          aria-hidden="true"
+          data-more="end"
+          className={`${FADE} right-0 bg-linear-to-l from-[#0c0e1a] to-transparent ${more.end ? 'opacity-100' : 'opacity-0'}`}
+        />
+      </div>
       <EncryptionStatusBox t={t} />
     </nav>
   );
