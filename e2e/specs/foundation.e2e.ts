@@ -27,7 +27,7 @@ describe('page origin', () => {
                 viewport: document.querySelector('meta[name=viewport]')?.content ?? null,
                 url: location.href };`,
     );
-    // The served markup says "es"; the page sets the interface's language, English at start.
+    // The interface starts in English, as the served markup says.
     expect(doc.lang).toBe('en');
     expect(doc.viewport).toBe('width=device-width, initial-scale=1.0');
     expect(doc.url.startsWith(`${app.origin}/`)).toBe(true);
