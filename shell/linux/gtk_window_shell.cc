@@ -78,6 +78,11 @@ bool startedByWebdriver() {
   return app::kAutomationBuilt && std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
 }
 
+// The page's dark ground (its body's background). The window and the web view are painted with it
+// from the start, so the frames before the page's first paint are not white.
+constexpr GdkRGBA kPageGround{9 / 255.0, 11 / 255.0, 20 / 255.0, 1.0};
+constexpr const char* kWindowGroundCss = "window { background-color: #090b14; }";
+
 WebKitWebView* GtkWindowShell::createView(const app::WindowSettings& window) const {
   g_autoptr(WebKitSettings) webSettings = webkit_settings_new();
   // The page copies through navigator.clipboard on a click, which needs no clipboard access for
@@ -85,9 +90,11 @@ WebKitWebView* GtkWindowShell::createView(const app::WindowSettings& window) con
   g_object_set(webSettings, "enable-javascript", window.scripts, "javascript-can-access-clipboard",
                FALSE, "enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures",
                FALSE, nullptr);
-  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings",
-                                      webSettings, "is-controlled-by-automation",
-                                      startedByWebdriver(), nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                            "settings", webSettings, "is-controlled-by-automation",
+                                            startedByWebdriver(), nullptr));
+  if (view != nullptr) webkit_web_view_set_background_color(view, &kPageGround);
+  return view;
 }
 
 GtkWidget* GtkWindowShell::createWindow(const app::WindowSettings& window,
@@ -101,6 +108,11 @@ GtkWidget* GtkWindowShell::createWindow(const app::WindowSettings& window,
   gtk_window_set_decorated(gtkWindow, window.decorations);
   gtk_window_set_accept_focus(gtkWindow, window.focus);
   if (window.maximized) gtk_window_maximize(gtkWindow);
+
+  g_autoptr(GtkCssProvider) ground = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(ground, kWindowGroundCss, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(ground),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
   const int size = settings_->iconSize;
   g_autoptr(GBytes) pixels =
