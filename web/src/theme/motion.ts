@@ -10,8 +10,9 @@
  *     and the loops' repaints would take a share of them.
  * At rest the loops stop on their resting pose (theme.css); any pointer, key, wheel or focus
  * activity starts them again. Motion that reports work (the busy spinner, panel and notice
- * transitions) is not affected, except that a hold also stops the spinner (`data-motion-held`):
- * in software rendering its frames alone took as much of the cores as the engine's job.
+ * transitions) is not affected: it never rests. A hold also marks the root `data-motion-held`,
+ * where the spinner turns in coarse steps (BusySpinner.css): in software rendering its smooth
+ * frames alone took as much of the cores as the engine's job.
  */
 
 /** Three cycles of the halo's 2 s breath, six bounces of the idle lock. */
@@ -62,7 +63,7 @@ export function startMotionBudget(
   // activity meanwhile, so a moving pointer costs no more than a time stamp per event.
   const settle = () => {
     timer = undefined;
-    // The busy spinner rests too while held (theme.css): the progress bar reports the work.
+    // The busy spinner keeps turning while held, in fewer frames (BusySpinner.css).
     if (holds.size > 0) root.dataset.motionHeld = 'true';
     else delete root.dataset.motionHeld;
     if (holds.size > 0 || reduced?.matches || !shown()) return apply('still');

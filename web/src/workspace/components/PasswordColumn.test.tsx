@@ -80,7 +80,7 @@ describe('primary button enabling', () => {
     expect(busy).toHaveFocus();
     expect(busy).not.toBeDisabled();
     expect(busy).toHaveAttribute('aria-disabled', 'true');
-    expect(busy.querySelector('svg')).toHaveClass('animate-spin');
+    expect(busy.querySelector('svg')).toHaveClass('busy-spin');
 
     await act(() => vi.advanceTimersByTimeAsync(600));
     expect(engine.encryptText).toHaveBeenCalledExactlyOnceWith('secret', 'pw');

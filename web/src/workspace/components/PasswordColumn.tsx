@@ -17,6 +17,7 @@ import type {
   WorkspaceActions,
 } from '../state/types';
 import { StrengthBox } from './StrengthBox';
+import './BusySpinner.css';
 
 export interface PasswordColumnProps {
   /** The module on screen, and its state. */
@@ -119,7 +120,7 @@ export function PasswordColumn({
           aria-busy={busy}
           className={`mt-2 flex w-full items-center justify-center gap-2 rounded-xl bg-cyan-500 py-3 font-display text-sm font-bold tracking-widest text-slate-950 shadow-lg shadow-cyan-500/10 transition-all disabled:opacity-40 ${busy ? 'cursor-wait opacity-40' : 'active:enabled:scale-[0.98] enabled:hover:bg-cyan-400 enabled:hover:shadow-cyan-400/35'}`}
         >
-          <Icon size={16} aria-hidden="true" className={busy ? 'animate-spin' : undefined} />
+          <Icon size={16} aria-hidden="true" className={busy ? 'busy-spin' : undefined} />
           {/* Busy texts show in capitals, the catalogue's "Processing..." too. */}
           {busy ? t[primary.busy].toUpperCase() : t[primary.idle]}
         </button>
