@@ -41,6 +41,10 @@ const ICONS: Record<PrimaryIcon, LucideIcon> = {
   'file-key': FileKey,
 };
 
+// The button in the 320-pixel column holds 20 capitals at the widest letter spacing; a longer
+// label ("DESCIFRAR Y DESCARGAR") is set a step tighter rather than wrapped or cut.
+const LONG_LABEL = 20;
+
 export function PasswordColumn({
   id,
   module,
@@ -52,6 +56,8 @@ export function PasswordColumn({
   const { password, showPassword, busy } = module;
   const primary = MODULES[id].primary;
   const Icon = busy ? RefreshCw : ICONS[primary.icon];
+  // Busy texts show in capitals, the catalogue's "Processing..." too.
+  const label = busy ? t[primary.busy].toUpperCase() : t[primary.idle];
   const fieldId = 'module-password';
   return (
     <div className="flex flex-1 flex-col justify-between gap-5">
@@ -118,11 +124,10 @@ export function PasswordColumn({
           disabled={!canSubmit && !busy}
           aria-disabled={busy || undefined}
           aria-busy={busy}
-          className={`mt-2 flex w-full items-center justify-center gap-2 rounded-xl bg-cyan-500 py-3 font-display text-sm font-bold tracking-widest text-slate-950 shadow-lg shadow-cyan-500/10 transition-all disabled:opacity-40 ${busy ? 'cursor-wait opacity-40' : 'active:enabled:scale-[0.98] enabled:hover:bg-cyan-400 enabled:hover:shadow-cyan-400/35'}`}
+          className={`mt-2 flex w-full items-center justify-center gap-2 rounded-xl bg-cyan-500 py-3 font-display text-sm font-bold whitespace-nowrap ${LONG_LABEL < label.length ? 'tracking-wider' : 'tracking-widest'} text-slate-950 shadow-lg shadow-cyan-500/10 transition-all disabled:opacity-40 ${busy ? 'cursor-wait opacity-40' : 'active:enabled:scale-[0.98] enabled:hover:bg-cyan-400 enabled:hover:shadow-cyan-400/35'}`}
         >
-          <Icon size={16} aria-hidden="true" className={busy ? 'busy-spin' : undefined} />
-          {/* Busy texts show in capitals, the catalogue's "Processing..." too. */}
-          {busy ? t[primary.busy].toUpperCase() : t[primary.idle]}
+          <Icon size={16} aria-hidden="true" className={busy ? 'shrink-0 busy-spin' : 'shrink-0'} />
+          {label}
         </button>
       </div>
       <PrivacyBox t={t} />
