@@ -313,8 +313,8 @@ void FileBridge::handle(std::string_view text, Reply reply) {
       if (!platform_.chooseFile || choosing_) return reply(fileReply(std::nullopt));
       if (files_.size() >= kMaxFileHandles) return reply(filesBusy());
       choosing_ = true;
-      platform_.chooseFile([this, alive = std::weak_ptr<bool>(alive_),
-                            reply = std::move(reply)](std::optional<std::string> path) {
+      platform_.chooseFile(r.accept, [this, alive = std::weak_ptr<bool>(alive_),
+                                      reply = std::move(reply)](std::optional<std::string> path) {
         const auto living = alive.lock();
         if (!living || !*living) return;
         choosing_ = false;

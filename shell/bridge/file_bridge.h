@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/chooser.h"
 #include "bridge/drop_match.h"
 #include "common/files.h"
 
@@ -30,8 +31,9 @@ struct Platform {
   std::function<std::filesystem::path()> downloadsFolder;
   // Runs the task on the UI thread, later; callable from any thread.
   std::function<void(std::function<void()>)> postToUi;
-  // Shows the platform's file chooser and answers on the UI thread: the chosen path, or nothing.
-  std::function<void(std::function<void(std::optional<std::string>)>)> chooseFile;
+  // Shows the platform's file chooser for that kind of file and answers on the UI thread: the
+  // chosen path, or nothing.
+  std::function<void(ChooserKind, std::function<void(std::optional<std::string>)>)> chooseFile;
   // The file given on the command line, handed out once.
   std::function<std::optional<std::string>()> takeLaunchFile;
   // Starts a job's thread, or throws std::system_error when the system cannot (a full thread

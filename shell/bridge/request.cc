@@ -21,6 +21,7 @@ using Kind = json::Value::Kind;
 struct Field {
   std::string_view name;
   Kind kind;
+  bool optional = false;
 };
 
 struct OpForm {
@@ -31,7 +32,7 @@ struct OpForm {
 
 const OpForm kForms[] = {
     {"hello", Op::kHello, {}},
-    {"choose", Op::kChoose, {}},
+    {"choose", Op::kChoose, {{"accept", Kind::kString, true}}},
     {"matchDrop",
      Op::kMatchDrop,
      {{"name", Kind::kString}, {"size", Kind::kNumber}, {"lastModified", Kind::kNumber}}},
@@ -76,8 +77,8 @@ std::optional<double> anyNumber(const std::string& text) {
 }
 
 // Every member name any op has: nothing else is kept while the text is read.
-constexpr std::string_view kNames[] = {"op",     "job",  "file", "password",    "result",
-                                       "handle", "name", "size", "lastModified"};
+constexpr std::string_view kNames[] = {"op",     "job",  "file", "password",     "result",
+                                       "handle", "name", "size", "lastModified", "accept"};
 
 // A member as read, wiped when it goes (the password is one).
 struct Member {
@@ -151,7 +152,9 @@ std::variant<Request, std::string> readRequest(const Members& members) {
     if (!known) return "unexpected member in " + std::string(form->name);
   }
   for (const auto& field : form->fields) {
-    if (members.find(field.name) == nullptr) return "missing \"" + std::string(field.name) + "\"";
+    if (!field.optional && members.find(field.name) == nullptr) {
+      return "missing \"" + std::string(field.name) + "\"";
+    }
   }
 
   Request r;
@@ -176,6 +179,19 @@ std::variant<Request, std::string> readRequest(const Members& members) {
       r.password.assign(password.begin(), password.end());
       break;
     }
+    case Op::kChoose:
+      // A closed set: the page names what the chooser is for, never a pattern or a path.
+      if (members.find("accept") != nullptr) {
+        const std::string& accept = text("accept");
+        if (accept == "image") {
+          r.accept = ChooserKind::kImage;
+        } else if (accept == "container") {
+          r.accept = ChooserKind::kContainer;
+        } else {
+          return std::string("\"accept\" is \"image\" or \"container\"");
+        }
+      }
+      break;
     case Op::kSave:
       r.handle = text("result");
       break;

@@ -5,11 +5,12 @@
 #include <string_view>
 #include <variant>
 
+#include "bridge/chooser.h"
 #include "engine/secure.h"
 
 // The bridge's requests as the page sends them (one JSON object each), checked strictly: every op
-// has its fixed members of fixed JSON types, nothing more. Whatever fails here is answered with a
-// badRequest error and does nothing.
+// has its fixed members of fixed JSON types (a few of them optional), nothing more. Whatever fails
+// here is answered with a badRequest error and does nothing.
 namespace hshield::bridge {
 
 enum class Op {
@@ -34,6 +35,8 @@ struct Request {
   std::string name;
   std::uint64_t size = 0;
   double lastModified = 0;
+  // choose: what the chooser is for ("accept": "image" or "container"; absent: any file)
+  ChooserKind accept = ChooserKind::kAnyFile;
 };
 
 // Longer request texts are refused before anything of them is read or copied. The password takes

@@ -87,8 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bridge::FileBridge fileBridge(bridge::Platform{
       [] { return downloads(); },
       [](std::function<void()> task) { task(); },
-      [](std::function<void(std::optional<std::string>)> answer) { answer(std::nullopt); },
+      [](bridge::ChooserKind, std::function<void(std::optional<std::string>)> answer) {
+        answer(std::nullopt);
+      },
       [] { return std::optional<std::string>(); },
+      {},
       {}});
   for (std::size_t start = 0; start <= input.size();) {
     std::size_t end = input.find('\n', start);

@@ -61,7 +61,8 @@ void onChooserResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
   pending->answer(std::move(path));
 }
 
-void chooseFile(WebKitWebView* view, std::function<void(std::optional<std::string>)> answer) {
+void chooseFile(WebKitWebView* view, bridge::ChooserKind kind,
+                std::function<void(std::optional<std::string>)> answer) {
 #if defined(HS_AUTOMATION)
   // Tests and benchmarks answer the chooser through the environment; builds for users have no
   // such way in.
@@ -70,14 +71,13 @@ void chooseFile(WebKitWebView* view, std::function<void(std::optional<std::strin
     return;
   }
 #endif
-  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      nullptr, gtk_widget_is_toplevel(toplevel) ? GTK_WINDOW(toplevel) : nullptr,
-      GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  g_signal_connect(dialog, "response", G_CALLBACK(onChooserResponse),
-                   new ChooserAnswer{std::move(answer)});
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  withPageLanguage(view, [view, kind, answer = std::move(answer)](std::string language) mutable {
+    GtkFileChooserNative* dialog = newFileChooser(view, kind, language);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    g_signal_connect(dialog, "response", G_CALLBACK(onChooserResponse),
+                     new ChooserAnswer{std::move(answer)});
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  });
 }
 
 // Whether the page's string may be copied out: its length in UTF-16 units, read from the string
@@ -140,14 +140,15 @@ void onDragDataReceived(GtkWidget*, GdkDragContext* context, gint, gint,
 }  // namespace
 
 void attachFileBridge(WebKitWebView* view, std::function<std::optional<std::string>()> launchFile) {
-  auto* fileBridge = new bridge::FileBridge(
-      bridge::Platform{[] { return downloadsFolder(); },
-                       postToMainThread,
-                       [view](std::function<void(std::optional<std::string>)> answer) {
-                         chooseFile(view, std::move(answer));
-                       },
-                       std::move(launchFile),
-                       {}});
+  auto* fileBridge = new bridge::FileBridge(bridge::Platform{
+      [] { return downloadsFolder(); },
+      postToMainThread,
+      [view](bridge::ChooserKind kind, std::function<void(std::optional<std::string>)> answer) {
+        chooseFile(view, kind, std::move(answer));
+      },
+      std::move(launchFile),
+      {},
+      {}});
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName,
                                                                          nullptr);

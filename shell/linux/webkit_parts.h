@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "bridge/chooser.h"
 #include "page/page_set.h"
 
 namespace hshield::linux_shell {
@@ -36,5 +37,12 @@ void attachFileBridge(WebKitWebView* view, std::function<std::optional<std::stri
 
 // Shows the platform's file chooser, always with an "All files" filter besides the page's own.
 void useFileChooserWithAllFiles(WebKitWebView* view);
+
+// Calls `then` with the language the page's document states (empty when it cannot be read).
+void withPageLanguage(WebKitWebView* view, std::function<void(std::string)> then);
+// A chooser for opening a file of that kind over the view's window: titled, with the kind's
+// filter first and "All files" beside it, in `language`.
+GtkFileChooserNative* newFileChooser(WebKitWebView* view, bridge::ChooserKind kind,
+                                     const std::string& language);
 
 }  // namespace hshield::linux_shell

@@ -72,32 +72,33 @@ class Harness {
  public:
   explicit Harness(fs::path downloads)
       : downloads_(std::move(downloads)),
-        bridge_(std::make_unique<FileBridge>(
-            Platform{[this] { return downloads_; },
-                     [this](std::function<void()> task) {
-                       const std::lock_guard lock(mutex_);
-                       queue_.push_back(std::move(task));
-                       ready_.notify_one();
-                     },
-                     [this](std::function<void(std::optional<std::string>)> answer) {
-                       ++choosersShown;
-                       if (holdChooser)
-                         heldChooser = std::move(answer);
-                       else
-                         answer(chooserAnswer);
-                     },
-                     [this]() { return std::exchange(launchFile, std::nullopt); },
-                     [this](std::function<void()> task) {
-                       // As std::thread fails when the system's thread table is full.
-                       if (failThreads) {
-                         throw std::system_error(
-                             std::make_error_code(std::errc::resource_unavailable_try_again));
-                       }
-                       return std::thread(std::move(task));
-                     },
-                     [this] {
-                       if (betweenPasses) betweenPasses();
-                     }})) {}
+        bridge_(std::make_unique<FileBridge>(Platform{
+            [this] { return downloads_; },
+            [this](std::function<void()> task) {
+              const std::lock_guard lock(mutex_);
+              queue_.push_back(std::move(task));
+              ready_.notify_one();
+            },
+            [this](ChooserKind kind, std::function<void(std::optional<std::string>)> answer) {
+              ++choosersShown;
+              chooserKind = kind;
+              if (holdChooser)
+                heldChooser = std::move(answer);
+              else
+                answer(chooserAnswer);
+            },
+            [this]() { return std::exchange(launchFile, std::nullopt); },
+            [this](std::function<void()> task) {
+              // As std::thread fails when the system's thread table is full.
+              if (failThreads) {
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+              }
+              return std::thread(std::move(task));
+            },
+            [this] {
+              if (betweenPasses) betweenPasses();
+            }})) {}
 
   // Sends a request without waiting for its reply.
   void send(const std::string& request, std::optional<std::string>& reply) {
@@ -135,6 +136,7 @@ class Harness {
   bool holdChooser = false;
   std::function<void(std::optional<std::string>)> heldChooser;
   int choosersShown = 0;
+  ChooserKind chooserKind = ChooserKind::kAnyFile;  // of the last chooser shown
 
   // Chooses `path` through the chooser; the file's handle.
   std::string choose(const fs::path& path) {
@@ -973,6 +975,67 @@ TEST(Request, OnlyFlatObjectsOfTheOpsMembersAreRead) {
   ASSERT_TRUE(std::holds_alternative<Request>(drop));
   EXPECT_EQ(std::get<Request>(drop).size, 7u);
   EXPECT_EQ(std::get<Request>(drop).lastModified, -1500.0);
+}
+
+// The page names what its chooser is for from a closed set; anything else shows no chooser.
+TEST_F(FileBridgeTest, TheChooserIsShownForTheKindThePageNames) {
+  const struct {
+    const char* request;
+    std::optional<ChooserKind> shown;
+  } cases[] = {
+      {R"({"op":"choose"})", ChooserKind::kAnyFile},
+      {R"({"op":"choose","accept":"image"})", ChooserKind::kImage},
+      {R"({"op":"choose","accept":"container"})", ChooserKind::kContainer},
+      {R"({"op":"choose","accept":"text"})", std::nullopt},
+      {R"({"op":"choose","accept":"image/*"})", std::nullopt},
+      {R"({"op":"choose","accept":"*.hshield"})", std::nullopt},
+      {R"({"op":"choose","accept":""})", std::nullopt},
+      {R"({"op":"choose","accept":1})", std::nullopt},
+      {R"({"op":"choose","accept":null})", std::nullopt},
+      {R"({"op":"hello","accept":"image"})", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    Harness h(downloads);
+    h.chooserKind = ChooserKind::kText;  // shown by no request
+    const auto reply = h.ask(c.request);
+    if (c.shown) {
+      EXPECT_EQ(h.choosersShown, 1);
+      EXPECT_EQ(h.chooserKind, *c.shown);
+    } else {
+      EXPECT_EQ(h.choosersShown, 0);
+      EXPECT_EQ(errorCode(reply), "badRequest");
+    }
+  }
+}
+
+TEST(Chooser, TitlesAndFiltersReadInTheDocumentsLanguage) {
+  const struct {
+    ChooserKind kind;
+    const char* language;
+    const char* title;
+    const char* filter;
+    const char* all;
+  } cases[] = {
+      {ChooserKind::kImage, "en", "Choose a file to encrypt", "Images", "All files"},
+      {ChooserKind::kContainer, "en", "Choose a container to decrypt", "Containers (.hshield)",
+       "All files"},
+      {ChooserKind::kText, "en-GB", "Choose a text file to import", "Text files", "All files"},
+      {ChooserKind::kAnyFile, "", "Choose a file", "", "All files"},
+      {ChooserKind::kImage, "es", "Elige un archivo a cifrar", "Imágenes", "Todos los archivos"},
+      {ChooserKind::kContainer, "ES", "Elige un contenedor a descifrar", "Contenedores (.hshield)",
+       "Todos los archivos"},
+      {ChooserKind::kText, "es-MX", "Elige un archivo de texto a importar", "Archivos de texto",
+       "Todos los archivos"},
+      {ChooserKind::kImage, "est", "Choose a file to encrypt", "Images", "All files"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.title) + " / " + c.language);
+    const auto t = chooserTexts(c.kind, c.language);
+    EXPECT_EQ(t.title, c.title);
+    EXPECT_EQ(t.filterName, c.filter);
+    EXPECT_EQ(t.allFiles, c.all);
+  }
 }
 
 TEST(DropMatch, TheLatestFittingRecentDrop) {

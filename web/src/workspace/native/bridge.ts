@@ -46,8 +46,11 @@ export interface JobProgress {
 export type JobKind = 'encrypt' | 'decrypt';
 
 /** Every operation of the bridge; each promise rejects when the shell refuses the request. */
+/** What a chooser is for: the window titles it and filters the likely files (any file may be chosen). */
+export type ChooserAccept = 'image' | 'container';
+
 export interface FileBridge {
-  choose(): Promise<NativeFile | null>;
+  choose(accept?: ChooserAccept): Promise<NativeFile | null>;
   matchDrop(file: { name: string; size: number; lastModified: number }): Promise<NativeFile | null>;
   launchFile(): Promise<NativeFile | null>;
   run(kind: JobKind, job: string, file: string, password: string): Promise<JobReply>;
@@ -159,7 +162,7 @@ export function connectBridge(transport: BridgeTransport): FileBridge {
   };
 
   return {
-    choose: () => fileReply('choose'),
+    choose: (accept) => fileReply('choose', accept ? { accept } : {}),
     matchDrop: ({ name, size, lastModified }) =>
       fileReply('matchDrop', { name, size, lastModified }),
     launchFile: () => fileReply('launchFile'),

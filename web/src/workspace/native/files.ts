@@ -10,6 +10,8 @@ import { isNativeFile, type FileBridge, type JobKind, type JobReply } from './br
 
 export interface NativeFiles {
   bridge: FileBridge;
+  /** The window's chooser of the module: images for encryption, containers for decryption. */
+  choose(id: FileModuleId): ReturnType<FileBridge['choose']>;
   /**
    * Run a job for a module's run `turn`; its progress goes into the module from about a second
    * on. Resolves with the job's reply, or null when the run was abandoned (a late result is
@@ -77,6 +79,7 @@ export function createNativeFiles(core: Core, bridge: FileBridge): NativeFiles {
 
   return {
     bridge,
+    choose: (id) => bridge.choose(id === 'file-encrypt' ? 'image' : 'container'),
     async run(id, turn, { kind, file, password, restore }) {
       count += 1;
       const job = `${id}-${count}-${random().toString(36).slice(2, 10)}`;

@@ -69,6 +69,16 @@ describe('the bridge as the page finds it', () => {
     expect(ws.state.modules['file-encrypt'].input).toBeNull();
   });
 
+  it.each([
+    ['file-encrypt', 'image'],
+    ['file-decrypt', 'container'],
+  ] as const)('opens the window chooser of %s for %s files', async (id, accept) => {
+    const { win, ws } = inWindow();
+    ws.actions.openChooser(id);
+    await settle();
+    expect(win.ops('choose')).toEqual([{ op: 'choose', accept }]);
+  });
+
   it('sends a password with lone surrogates as the page engine encodes it (U+FFFD)', async () => {
     const { win, ws } = inWindow();
     await chooseNative({ win, ws }, 'file-encrypt', nativeFile('report.pdf', 10));

@@ -160,7 +160,7 @@ export function createWorkspaceStore(deps: WorkspaceDeps): WorkspaceStore {
       if (!native) return void refs.choosers[id].current?.click();
       const turn = takes[id];
       // A chooser closed without a choice, or refused, changes nothing.
-      native.bridge.choose().then(
+      native.choose(id).then(
         (chosen) => takeOffered(id, turn, chosen),
         () => undefined,
       );

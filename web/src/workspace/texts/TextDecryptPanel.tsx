@@ -39,7 +39,7 @@ export function TextDecryptPanel({ module, actions, importRef, t }: TextDecryptP
       <input
         ref={importRef}
         type="file"
-        accept=".txt"
+        accept=".txt,text/plain"
         tabIndex={-1}
         aria-hidden="true"
         className="hidden"
