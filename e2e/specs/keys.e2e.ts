@@ -7,17 +7,16 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { chooseFile, ENCRYPT_CHOOSER } from '../lib/files.ts';
-import { CHOOSER_VARIABLE, chooseInWindow, markLog, waitForNewEntry } from '../lib/native.ts';
+import {
+  CHOOSER_VARIABLE,
+  chooseInWindow,
+  markLog,
+  newLogEntries,
+  waitForNewEntry,
+} from '../lib/native.ts';
 import { openApp, target, type AppSession } from '../lib/session.ts';
 import { waitFor, type ElementRef, type WebDriverSession } from '../lib/webdriver.ts';
-import {
-  button,
-  clickButton,
-  openModule,
-  startFrames,
-  typePassword,
-  waitForLog,
-} from '../lib/workspace.ts';
+import { button, clickButton, openModule, startFrames, typePassword } from '../lib/workspace.ts';
 
 // WebDriver key codes; a modifier stays down until it is sent again.
 const CONTROL = '\uE009';
@@ -42,6 +41,13 @@ async function emptyField(driver: WebDriverSession) {
   await driver.sendKeys(await focused(driver), `${CONTROL}a${CONTROL}`);
   await driver.sendKeys(await focused(driver), BACKSPACE);
   expect(await value(driver)).toBe('');
+}
+
+/** Empties the password field from the keyboard. */
+async function emptyPassword(driver: WebDriverSession) {
+  const password = await driver.find('#module-password');
+  await driver.sendKeys(password, `${CONTROL}a${CONTROL}`);
+  await driver.sendKeys(password, BACKSPACE);
 }
 
 /** Presses `keys` until the field is empty; gives how many presses that took. */
@@ -99,19 +105,18 @@ describe('keys and focus', () => {
 
   it('Enter in the password field runs the module once its button is enabled', async () => {
     await openModule(app, 'Encrypt Text');
-    await clickButton(app, 'CLEAR');
+    await emptyPassword(driver);
+    await emptyField(driver);
     const password = await driver.find('#module-password');
+    await markLog(app);
     // No text yet: the button is disabled and Enter does nothing.
     await driver.sendKeys(password, `pw${ENTER}`);
     await driver.click(await driver.find(`${FIELD}-label`));
     await driver.sendKeys(await focused(driver), 'secret');
     await driver.sendKeys(password, ENTER);
-    await waitForLog(app, ENCRYPTED);
-    const entries = await driver.execute<string[]>(
-      `return [...document.querySelectorAll('[aria-labelledby="activity-log-title"] li p')]
-         .map((p) => p.textContent);`,
-    );
-    expect(entries.filter((e) => e === ENCRYPTED)).toHaveLength(1);
+    await waitForNewEntry(app, (e) => e === ENCRYPTED, 'the encrypted entry');
+    // One run, and nothing logged of a refused one before it.
+    expect(await newLogEntries(app)).toEqual([ENCRYPTED]);
     expect(await driver.execute<string>('return document.activeElement.id;')).toBe(
       'module-password',
     );
@@ -119,8 +124,8 @@ describe('keys and focus', () => {
 
   it('the primary button keeps the focus through its run, and Tab goes on from it', async () => {
     await openModule(app, 'Encrypt Text');
-    await clickButton(app, 'CLEAR');
-    await driver.click(await driver.find(`${FIELD}-label`));
+    await emptyPassword(driver);
+    await emptyField(driver);
     await driver.sendKeys(await focused(driver), 'secret');
     await typePassword(app, 'pw');
     const primary = await button(app, 'ENCRYPT CONTENT');
