@@ -6,7 +6,8 @@
 // make the shell read or write what nobody chose. Only in the program: a plain browser has no
 // such bridge and keeps the page's own file path (files.e2e.ts).
 
-import { execFileSync } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
+import { promisify } from 'node:util';
 import {
   closeSync,
   ftruncateSync,
@@ -39,6 +40,7 @@ import {
 } from '../lib/native.ts';
 import { isRunning } from '../lib/processes.ts';
 import { openApp, target, type AppSession } from '../lib/session.ts';
+import { shownWindows } from '../lib/x11.ts';
 import { waitFor } from '../lib/webdriver.ts';
 import { clickButton, openModule, startFrames, textOf, typePassword } from '../lib/workspace.ts';
 
@@ -522,5 +524,74 @@ describe.runIf(target === 'webkit')("files through the window's own engine", () 
         await app.close();
       }
     });
+  });
+
+  describe('the requests page script sends', () => {
+    let app: AppSession;
+    beforeAll(async () => {
+      app = await openApp({});
+    });
+    afterAll(() => app?.close());
+
+    it('are read up to 65,536 units; a longer text is refused before it is copied', async () => {
+      // A hello padded with spaces to exactly `n` units: it reaches the parser only within the limit.
+      const padded = (n: number) => '{"op":"hello"' + ' '.repeat(n - 14) + '}';
+      const tooLong = { error: { code: 'badRequest', message: 'request too long' } };
+      expect(await postToBridge(app, padded(65_536))).toEqual({ version: 1 });
+      expect(await postToBridge(app, padded(65_537))).toEqual(tooLong);
+      expect(await postToBridge(app, padded(64 * MIB))).toEqual(tooLong);
+      // Within the limit in units, over it as UTF-8: the parser refuses it the same way.
+      expect(
+        await postToBridge(app, '{"op":"hello","x":"' + '\u00e9'.repeat(33_000) + '"}'),
+      ).toEqual(tooLong);
+      expect(await postToBridge(app, '{"op":"hello"}')).toEqual({ version: 1 });
+    });
+  });
+
+  describe("the window's own choosers", () => {
+    let app: AppSession;
+    beforeAll(async () => {
+      // No chooser answer in the environment: the real chooser opens.
+      app = await openApp({});
+      await startFrames(app);
+    });
+    afterAll(() => app?.close());
+
+    /** Opens a chooser with `open`, waits for a window titled `title`, then closes it with Escape. */
+    async function chooserTitled(open: () => Promise<void>, title: string) {
+      await open();
+      let id = '';
+      await waitFor(
+        async () =>
+          (id = (await shownWindows(app.display!)).find((w) => w.name === title)?.id ?? ''),
+        { timeout: 15_000, what: `a chooser titled "${title}"` },
+      );
+      await promisify(execFile)('xdotool', ['windowfocus', '--sync', id, 'key', 'Escape'], {
+        env: { ...process.env, DISPLAY: app.display! },
+      });
+      await waitFor(async () => !(await shownWindows(app.display!)).some((w) => w.id === id), {
+        what: `the chooser "${title}" to close`,
+      });
+    }
+    // IMPORT .TXT's chooser is not among these: in a WebDriver session WebKit answers a page's
+    // <input type=file> itself and never asks the program.
+    const zone = (css: string) => async () => {
+      await app.driver.click(await app.driver.find(`${css} button`));
+    };
+
+    it.each([
+      ['en', 'Encrypt File', ENCRYPT_ZONE, 'Choose a file to encrypt'],
+      ['en', 'Decrypt File', DECRYPT_ZONE, 'Choose a container to decrypt'],
+      ['es', 'Cifrar Archivo', ENCRYPT_ZONE, 'Elige un archivo a cifrar'],
+      ['es', 'Descifrar Archivo', DECRYPT_ZONE, 'Elige un contenedor a descifrar'],
+    ])(
+      'in %s, %s opens a chooser that says what it is for',
+      async (language, module, css, title) => {
+        const shown = await app.driver.execute<string>('return document.documentElement.lang');
+        if (language === 'es' && shown !== 'es') await clickButton(app, 'ES');
+        await openModule(app, module);
+        await chooserTitled(zone(css), title);
+      },
+    );
   });
 });
