@@ -215,29 +215,30 @@ describe('look and handling', () => {
   it('at 700 pixels the module row shows that it scrolls, and a vertical wheel scrolls it', async () => {
     await setWindowSize(app, 700, 720);
     await nextFrames(app);
+    // Where there is more to see, and the mask that fades the row's content out there.
     const row = () =>
       driver.execute<{
         scrollLeft: number;
         hidden: number;
-        start: string;
-        end: string;
+        more: string;
+        mask: string;
         pageY: number;
       }>(
-        `const list = document.querySelector('nav ul');
-         const fade = (side) => getComputedStyle(document.querySelector('nav [data-more=' + side + ']')).opacity;
+        `const list = document.querySelector('nav ul'), style = getComputedStyle(list);
          return { scrollLeft: list.scrollLeft, hidden: list.scrollWidth - list.clientWidth,
-                  start: fade('start'), end: fade('end'), pageY: window.scrollY };`,
+                  more: list.dataset.more ?? '', pageY: window.scrollY,
+                  mask: style.maskImage || style.webkitMaskImage || '' };`,
       );
-    // The end's fade comes in (it eases in over a moment).
     const before = await waitFor(
       async () => {
         const now = await row();
-        return now.end === '1' ? now : null;
+        return now.more === 'end' ? now : null;
       },
       { what: 'the fade at the end of the row' },
     );
-    expect(before).toMatchObject({ scrollLeft: 0, start: '0' });
+    expect(before?.scrollLeft).toBe(0);
     expect(before?.hidden).toBeGreaterThan(0);
+    expect(before?.mask).toMatch(/linear-gradient/);
 
     const at = await driver.execute<{ x: number; y: number }>(
       `const r = document.querySelector('nav ul').getBoundingClientRect();
@@ -262,7 +263,7 @@ describe('look and handling', () => {
     const after = await waitFor(
       async () => {
         const now = await row();
-        return now.scrollLeft > 0 && now.start === '1' ? now : null;
+        return now.scrollLeft > 0 && now.more.startsWith('start') ? now : null;
       },
       { what: 'the row scrolled sideways by the wheel' },
     );
@@ -273,12 +274,13 @@ describe('look and handling', () => {
   it.runIf(target === 'webkit')(
     "paints the web view's ground in the page's dark colour, not white",
     async () => {
-      // With the page's own backgrounds gone, what shows is the view's ground: what the window
-      // shows before the page's first paint.
+      // With the page's own backgrounds and content gone, what shows is the view's ground: what
+      // the window shows before the page's first paint. (Taken out of the layout, not hidden:
+      // hiding would fade out over the page's transitions.)
       await driver.execute(
         `for (const el of [document.documentElement, document.body])
            el.style.setProperty('background', 'transparent', 'important');
-         document.getElementById('root').style.visibility = 'hidden';`,
+         for (const el of document.body.children) el.style.setProperty('display', 'none', 'important');`,
       );
       await nextFrames(app);
       try {
@@ -292,7 +294,7 @@ describe('look and handling', () => {
       } finally {
         await driver.execute(
           `for (const el of [document.documentElement, document.body]) el.style.removeProperty('background');
-           document.getElementById('root').style.visibility = '';`,
+           for (const el of document.body.children) el.style.removeProperty('display');`,
         );
       }
     },

@@ -21,10 +21,11 @@ function renderRow(box: { scrollWidth: number; clientWidth: number; scrollLeft: 
     scrollLeft: { get: () => scrollLeft, set: (v: number) => (scrollLeft = v) },
   });
   act(() => void list.dispatchEvent(new Event('scroll')));
-  const fades = () =>
-    ['start', 'end'].filter((side) =>
-      container.querySelector(`[data-more=${side}]`)!.classList.contains('opacity-100'),
-    );
+  // The sides where the row fades out, and whether it carries a fading mask.
+  const fades = () => ({
+    sides: list.dataset.more!.split(' ').filter(Boolean),
+    masked: list.className.includes('mask-image'),
+  });
   return { list, fades };
 }
 
@@ -35,11 +36,12 @@ describe('the module row in a narrow window', () => {
     ['at the end, more at the start', 400, ['start']],
   ])('fades out where there is more to see: %s', (_, scrollLeft, shown) => {
     const { fades } = renderRow({ scrollWidth: 700, clientWidth: 300, scrollLeft });
-    expect(fades()).toEqual(shown);
+    expect(fades()).toEqual({ sides: shown, masked: true });
   });
 
   it('shows no fade when everything fits', () => {
-    expect(renderRow({ scrollWidth: 300, clientWidth: 300, scrollLeft: 0 }).fades()).toEqual([]);
+    const { fades } = renderRow({ scrollWidth: 300, clientWidth: 300, scrollLeft: 0 });
+    expect(fades()).toEqual({ sides: [], masked: false });
   });
 
   it.each([

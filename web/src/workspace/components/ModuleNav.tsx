@@ -27,6 +27,16 @@ export const NAV_ENTRIES: readonly ModuleEntry[] = [
   { id: 'technical', labelKey: 'cryptoAudit', subtitleKey: 'techSub', icon: Cpu },
 ];
 
+// The row's content fades out over 40 pixels at an edge with more beyond it, into whatever lies
+// behind the row.
+const FADES = {
+  '': '',
+  start: '[mask-image:linear-gradient(to_right,transparent,#000_40px)]',
+  end: '[mask-image:linear-gradient(to_left,transparent,#000_40px)]',
+  'start end':
+    '[mask-image:linear-gradient(to_right,transparent,#000_40px,#000_calc(100%-40px),transparent)]',
+} as const;
+
 /** Pixels a wheel step of `mode` (a WheelEvent's deltaMode) stands for in `list`. */
 function wheelStep(mode: number, list: HTMLElement): number {
   return mode === 1 ? 16 : mode === 2 ? list.clientWidth : 1;
@@ -35,11 +45,11 @@ function wheelStep(mode: number, list: HTMLElement): number {
 /**
  * Below 1024 pixels the module row scrolls sideways with no bar. It fades out at an edge where
  * there is more to see, and a vertical wheel over it scrolls it sideways (until its end, where
- * the page scrolls on). The fades say which way there is more: "start", "end".
+ * the page scrolls on). `more` says which way there is more to see: "start", "end", both or none.
  */
 function useSidewaysRow() {
   const listRef = useRef<HTMLUListElement>(null);
-  const [more, setMore] = useState({ start: false, end: false });
+  const [more, setMore] = useState<keyof typeof FADES>('');
   useEffect(() => {
     const list = listRef.current;
     if (!list) return;
@@ -47,7 +57,7 @@ function useSidewaysRow() {
       const max = list.scrollWidth - list.clientWidth;
       const start = max > 0 && list.scrollLeft > 0.5;
       const end = max > 0 && list.scrollLeft < max - 0.5;
-      setMore((old) => (old.start === start && old.end === end ? old : { start, end }));
+      setMore(start && end ? 'start end' : start ? 'start' : end ? 'end' : '');
     };
     const onWheel = (event: WheelEvent) => {
       if (event.ctrlKey || Math.abs(event.deltaY) <= Math.abs(event.deltaX)) return;
@@ -75,9 +85,6 @@ function useSidewaysRow() {
   return { listRef, more };
 }
 
-const FADE =
-  'pointer-events-none absolute inset-y-0 w-10 transition-opacity duration-200 lg:hidden';
-
 export function ModuleNav({ activeTab, setActiveTab, t }: ModuleNavProps) {
   const { listRef, more } = useSidewaysRow();
   return (
@@ -88,47 +95,36 @@ export function ModuleNav({ activeTab, setActiveTab, t }: ModuleNavProps) {
       >
         {t.secureModules}
       </h2>
-      <div className="relative">
-        <ul
-          ref={listRef}
-          className="scrollbar-none flex gap-1.5 overflow-x-auto lg:flex-col lg:overflow-visible"
-        >
-          {NAV_ENTRIES.map(({ id, labelKey, icon: Icon }) => {
-            const active = id === activeTab;
-            return (
-              <li key={id} className="shrink-0">
-                <button
-                  type="button"
-                  aria-current={active ? 'page' : undefined}
-                  onClick={() => setActiveTab(id)}
-                  className={`flex w-full items-center gap-3 rounded-lg border-l-4 px-4 py-3 focus-visible:outline-offset-[-2px] text-left font-display text-sm tracking-wide whitespace-nowrap uppercase transition-all duration-200 lg:whitespace-normal ${
-                    active
-                      ? 'glow-cyan border-cyan-400 bg-cyan-500/10 font-bold text-cyan-300'
-                      : 'border-transparent font-semibold text-slate-400 hover:bg-white/5 hover:text-slate-200'
-                  }`}
-                >
-                  <Icon
-                    size={16}
-                    aria-hidden="true"
-                    className={`shrink-0 ${active ? 'text-cyan-400' : 'text-slate-400'}`}
-                  />
-                  <span>{t[labelKey]}</span>
-                </button>
-              </li>
-            );
-          })}
-        </ul>
-        <div
-          aria-hidden="true"
-          data-more="start"
-          className={`${FADE} left-0 bg-linear-to-r from-[#0c0e1a] to-transparent ${more.start ? 'opacity-100' : 'opacity-0'}`}
-        />
-        <div
-          aria-hidden="true"
-          data-more="end"
-          className={`${FADE} right-0 bg-linear-to-l from-[#0c0e1a] to-transparent ${more.end ? 'opacity-100' : 'opacity-0'}`}
-        />
-      </div>
+      <ul
+        ref={listRef}
+        data-more={more}
+        className={`scrollbar-none flex gap-1.5 overflow-x-auto lg:flex-col lg:overflow-visible ${FADES[more]}`}
+      >
+        {NAV_ENTRIES.map(({ id, labelKey, icon: Icon }) => {
+          const active = id === activeTab;
+          return (
+            <li key={id} className="shrink-0">
+              <button
+                type="button"
+                aria-current={active ? 'page' : undefined}
+                onClick={() => setActiveTab(id)}
+                className={`flex w-full items-center gap-3 rounded-lg border-l-4 px-4 py-3 focus-visible:outline-offset-[-2px] text-left font-display text-sm tracking-wide whitespace-nowrap uppercase transition-all duration-200 lg:whitespace-normal ${
+                  active
+                    ? 'glow-cyan border-cyan-400 bg-cyan-500/10 font-bold text-cyan-300'
+                    : 'border-transparent font-semibold text-slate-400 hover:bg-white/5 hover:text-slate-200'
+                }`}
+              >
+                <Icon
+                  size={16}
+                  aria-hidden="true"
+                  className={`shrink-0 ${active ? 'text-cyan-400' : 'text-slate-400'}`}
+                />
+                <span>{t[labelKey]}</span>
+              </button>
+            </li>
+          );
+        })}
+      </ul>
       <EncryptionStatusBox t={t} />
     </nav>
   );
