@@ -191,7 +191,7 @@ describe.runIf(target === 'webkit')("the window's engine at work", () => {
     rmSync(work, { recursive: true, force: true });
   });
 
-  it('the busy spinner keeps turning while the job runs, the decorative loops rest', async () => {
+  it('the busy spinner keeps turning while the job runs, and a cancel hands the focus back', async () => {
     await openModule(app, 'Encrypt File');
     await chooseInWindow(app, '[data-testid=drop-zone-cyan]', 'long.bin');
     await typePassword(app, 'long run');
@@ -234,7 +234,12 @@ describe.runIf(target === 'webkit')("the window's engine at work", () => {
       what: 'the spinner to turn',
     });
     await markLog(app);
-    await clickButton(app, 'CANCEL');
+    // Pressed from the keyboard, so the focus is on it for sure.
+    await app.driver.sendKeys(await button(app, 'CANCEL'), ENTER);
     await waitForNewEntry(app, (e) => e === 'File encryption cancelled by the user.', 'the cancel');
+    // CANCEL went with the job; its focus went to the module's button.
+    expect(await app.driver.execute<string>('return document.activeElement.id;')).toBe(
+      'module-primary',
+    );
   });
 });

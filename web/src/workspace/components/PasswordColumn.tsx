@@ -34,6 +34,9 @@ export interface PasswordColumnProps {
   >;
 }
 
+/** The module's primary button, where the focus goes when the control that held it goes. */
+export const PRIMARY_BUTTON_ID = 'module-primary';
+
 const ICONS: Record<PrimaryIcon, LucideIcon> = {
   lock: Lock,
   'lock-open': LockOpen,
@@ -117,6 +120,7 @@ export function PasswordColumn({
         {/* While busy the button is only marked disabled: a disabled button would drop the
             focus of whoever pressed it to nowhere. */}
         <button
+          id={PRIMARY_BUTTON_ID}
           type="button"
           onClick={() => {
             if (canSubmit) void actions.submit(id);

@@ -1,4 +1,6 @@
 import { X } from 'lucide-react';
+import { useLayoutEffect, useRef } from 'react';
+import { PRIMARY_BUTTON_ID } from '../components/PasswordColumn';
 import { ProgressBar } from '../components/ProgressBar';
 import type { Progress, TextCatalogue } from '../state/types';
 
@@ -12,8 +14,22 @@ export function RunningJob({
   t: TextCatalogue;
   onCancel(): void;
 }) {
+  const box = useRef<HTMLDivElement>(null);
+  // Cancel goes with the job, whether it was pressed or the job ended: the focus it held moves to
+  // the module's button instead of to nowhere. (This runs before the box leaves the page.)
+  useLayoutEffect(() => {
+    const shown = box.current;
+    return () => {
+      if (shown?.contains(shown.ownerDocument.activeElement)) {
+        shown.ownerDocument.getElementById(PRIMARY_BUTTON_ID)?.focus();
+      }
+    };
+  }, []);
   return (
-    <div className="flex items-center gap-3 rounded-xl border border-cyan-500/20 bg-slate-950/40 p-3">
+    <div
+      ref={box}
+      className="flex items-center gap-3 rounded-xl border border-cyan-500/20 bg-slate-950/40 p-3"
+    >
       <ProgressBar progress={progress} t={t} />
       <button
         type="button"
