@@ -82,7 +82,7 @@ const RECORDER = `
   let afterResult = 0;
   const frame = (t) => {
     record.stamps.push(t);
-    record.spinner.push(!!document.querySelector('[aria-busy=true] .animate-spin'));
+    record.spinner.push(!!document.querySelector('[aria-busy=true] .busy-spin'));
     const done = mode === 'idle'
       ? t - record.stamps[0] >= idleMs
       : record.result !== null && t > record.result && ++afterResult === 2;
