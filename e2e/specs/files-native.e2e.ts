@@ -594,4 +594,69 @@ describe.runIf(target === 'webkit')("files through the window's own engine", () 
       },
     );
   });
+
+  describe('a drag the page itself starts', () => {
+    let app: AppSession;
+    beforeAll(async () => {
+      app = await openApp({});
+      await startFrames(app);
+    });
+    afterAll(() => app?.close());
+
+    it('is no drop: the file its script names is never matched', async () => {
+      const bait = join(work, 'bait.txt');
+      writeFileSync(bait, 'chosen by no one\n');
+      const { size, mtimeMs } = statSync(bait);
+      await openModule(app, 'Encrypt File');
+      // Page script: an element that, dragged, carries the file's URI as a drop from outside would.
+      const at = await app.driver.execute<{ from: number[]; to: number[] }>(
+        `const el = document.createElement('div');
+         el.draggable = true;
+         el.textContent = 'drag';
+         Object.assign(el.style, { position: 'fixed', left: '20px', top: '20px', width: '120px',
+                                   height: '40px', zIndex: '99999', background: '#fff' });
+         el.addEventListener('dragstart', (e) => e.dataTransfer.setData('text/uri-list', arguments[0]));
+         document.addEventListener('drop', (e) => {
+           window.hsDropped = [...e.dataTransfer.types];
+         }, true);
+         document.body.appendChild(el);
+         const point = (r) => [
+           Math.round(window.screenX + r.left + r.width / 2),
+           Math.round(window.screenY + (window.outerHeight - window.innerHeight) + r.top + r.height / 2),
+         ];
+         return { from: point(el.getBoundingClientRect()),
+                  to: point(document.querySelector(arguments[1]).getBoundingClientRect()) };`,
+        `file://${bait}`,
+        ENCRYPT_ZONE,
+      );
+      // A person's drag: press, move in steps past the drag threshold to the zone, release.
+      const moves: string[] = [];
+      for (let i = 1; i <= 10; i++) {
+        const x = at.from[0] + ((at.to[0] - at.from[0]) * i) / 10;
+        const y = at.from[1] + ((at.to[1] - at.from[1]) * i) / 10;
+        moves.push(
+          'mousemove',
+          '--sync',
+          String(Math.round(x)),
+          String(Math.round(y)),
+          'sleep',
+          '0.05',
+        );
+      }
+      await promisify(execFile)(
+        'xdotool',
+        ['mousemove', '--sync', ...at.from.map(String), 'mousedown', '1', ...moves, 'mouseup', '1'],
+        { env: { ...process.env, DISPLAY: app.display! } },
+      );
+      // The page saw the drop, so the shell has seen its drag data already.
+      const types = await waitFor(
+        () => app.driver.execute<string[] | null>('return window.hsDropped ?? null'),
+        { what: 'the drop to reach the page' },
+      );
+      expect(types).toContain('text/uri-list');
+      expect(
+        await postToBridge(app, { op: 'matchDrop', name: 'bait.txt', size, lastModified: mtimeMs }),
+      ).toEqual({ file: null });
+    });
+  });
 });
