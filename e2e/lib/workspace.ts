@@ -78,7 +78,7 @@ export async function typePassword(app: AppSession, password: string): Promise<v
 /** Log messages, newest first. */
 export function logMessages(app: AppSession): Promise<string[]> {
   return app.driver.execute<string[]>(
-    `return [...document.querySelectorAll('[role=region][aria-labelledby="activity-log-title"] li p')]
+    `return [...document.querySelectorAll('[role=log][aria-labelledby="activity-log-title"] li p')]
        .map((p) => p.textContent);`,
   );
 }

@@ -43,8 +43,11 @@ export function ActivityLog({ logs, clearLogs, t }: ActivityLogProps) {
           {t.clear}
         </button>
       </div>
+      {/* A log a screen reader can read back; not spoken as it grows, since the status monitor
+          and the notices already announce each outcome once. */}
       <div
-        role="region"
+        role="log"
+        aria-live="off"
         aria-labelledby="activity-log-title"
         tabIndex={0}
         className="scrollbar-thin max-h-40 min-h-0 flex-1 overflow-y-auto pr-1"
@@ -53,11 +56,12 @@ export function ActivityLog({ logs, clearLogs, t }: ActivityLogProps) {
           <p className="py-10 text-center text-xs text-slate-500 italic">{t.noLogs}</p>
         ) : (
           <ul className="flex flex-col gap-2.5">
-            {logs.map((entry, index) => {
+            {logs.map((entry) => {
               const look = TYPE_LOOKS[entry.type];
               return (
                 <li
-                  key={`${entry.id}-${index}`}
+                  // Entries keep their node: a new entry adds one item, the others stay.
+                  key={entry.id}
                   className="border-b border-white/5 pb-2 text-[11px] leading-relaxed last:border-b-0 last:pb-0"
                 >
                   <div className="mb-1 flex items-center justify-between gap-2 font-mono text-[9px] text-slate-500">

@@ -1,5 +1,6 @@
 import { CircleAlert, CircleCheck } from 'lucide-react';
 import { AnimatePresence, motion } from 'motion/react';
+import { useState } from 'react';
 import type { Notice } from '../state/types';
 
 // Opacity follows a short curve; the drop follows a damped spring (overshoots about 12 %).
@@ -29,13 +30,23 @@ const LOOKS = {
   },
 };
 
+/** Counts the notices shown so far: each new one, the same text again too, is announced. */
+function useNoticeCount(notice: Notice | null): number {
+  const [seen, setSeen] = useState({ notice, count: 0 });
+  if (seen.notice !== notice) setSeen({ notice, count: seen.count + (notice ? 1 : 0) });
+  return seen.count;
+}
+
 export function NoticeBanner({ notice }: { notice: Notice | null }) {
   const look = notice?.type === 'error' ? LOOKS.error : LOOKS.success;
+  const count = useNoticeCount(notice);
   return (
     <>
-      {/* A polite announcement of each notice, for screen readers only. */}
+      {/* A polite announcement of each notice, for screen readers only. The region stays in
+          place; each notice is a new paragraph in it, which WebKit signals (text changed in
+          place it does not). */}
       <div role="status" className="sr-only">
-        {notice?.message ?? ''}
+        {notice && <p key={count}>{notice.message}</p>}
       </div>
       <AnimatePresence>
         {notice && (

@@ -1,4 +1,5 @@
 import { CircleCheck, CircleX, Lock, Shield } from 'lucide-react';
+import { useState } from 'react';
 import type { Progress, SecurityStatus, TextCatalogue, TextKey } from '../state/types';
 import { ProgressBar } from './ProgressBar';
 
@@ -7,6 +8,8 @@ export interface StatusMonitorProps {
   statusMessage: string;
   /** A running job of the window's engine that has run for a while, shown under the sentence. */
   progress?: Progress | null;
+  /** The module on screen is running: said to screen readers, not shown (its button shows it). */
+  busy?: boolean;
   t: TextCatalogue;
 }
 
@@ -42,8 +45,28 @@ const LOOKS: Record<SecurityStatus, StatusLook> = {
 // The halo is a gradient in its text colour (`glow-halo`), not a blurred disc: no filter to run.
 const COLOUR_FADE = 'transition-colors duration-500 ease-[cubic-bezier(0.4,0,0.2,1)]';
 
-export function StatusMonitor({ securityStatus, statusMessage, progress, t }: StatusMonitorProps) {
+/**
+ * Counts the sentences worth announcing: a new sentence, or the same one again after a run (a
+ * second wrong password). A run's start only turns the status idle and says nothing new.
+ */
+function useAnnouncement(securityStatus: SecurityStatus, statusMessage: string): number {
+  const [seen, setSeen] = useState({ securityStatus, statusMessage, count: 0 });
+  if (seen.securityStatus !== securityStatus || seen.statusMessage !== statusMessage) {
+    const fresh = seen.statusMessage !== statusMessage || securityStatus !== 'idle';
+    setSeen({ securityStatus, statusMessage, count: seen.count + (fresh ? 1 : 0) });
+  }
+  return seen.count;
+}
+
+export function StatusMonitor({
+  securityStatus,
+  statusMessage,
+  progress,
+  busy = false,
+  t,
+}: StatusMonitorProps) {
   const look = LOOKS[securityStatus];
+  const announcement = useAnnouncement(securityStatus, statusMessage);
   return (
     <section
       aria-labelledby="status-monitor-title"
@@ -77,14 +100,18 @@ export function StatusMonitor({ securityStatus, statusMessage, progress, t }: St
           >
             {t[look.label]}
           </p>
-          {/* Announced politely whenever the workspace changes it. */}
-          <p
-            aria-live="polite"
-            lang="en"
-            className="mt-2.5 px-2 text-center text-xs leading-snug font-semibold text-slate-200"
-          >
-            {statusMessage}
-          </p>
+          {/* A polite live region that stays in place: WebKit signals a child added to it, not
+              text changed inside it, so each sentence to announce is a new paragraph. */}
+          <div aria-live="polite" className="mt-2.5 px-2">
+            {busy && <p className="sr-only">{t.encrypting}</p>}
+            <p
+              key={announcement}
+              lang="en"
+              className="text-center text-xs leading-snug font-semibold text-slate-200"
+            >
+              {statusMessage}
+            </p>
+          </div>
           {progress && (
             <div className="mt-3 w-full px-2">
               <ProgressBar progress={progress} t={t} />

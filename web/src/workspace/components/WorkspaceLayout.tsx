@@ -35,11 +35,13 @@ export function WorkspaceLayout({ workspace }: { workspace: Workspace }) {
       </header>
 
       <main className="relative mx-auto flex w-full max-w-7xl flex-1 flex-col gap-6 p-6 lg:flex-row">
-        <ModuleNav activeTab={activeTab} setActiveTab={actions.setActiveTab} t={t} />
+        {/* Keyed by what they name: a renamed control becomes a new one, so that a screen reader
+            hears its new name (WebKit does not signal a name changed in place). */}
+        <ModuleNav key={language} activeTab={activeTab} setActiveTab={actions.setActiveTab} t={t} />
 
         <div className="flex min-w-0 flex-1 flex-col gap-6">
           <article className="cyber-panel flex min-h-[500px] flex-1 flex-col overflow-hidden rounded-2xl border-cyan-500/20 glow-cyan">
-            <CardHeader activeTab={activeTab} t={t} actions={actions} />
+            <CardHeader key={activeTab} activeTab={activeTab} t={t} actions={actions} />
             <div className="flex flex-1 flex-col md:flex-row">
               <div className="flex min-w-0 flex-1 flex-col overflow-y-auto border-r border-white/5 bg-slate-950/20 p-6">
                 <PanelSwitch panelKey={activeTab} centred={PANELS[activeTab].centred}>
@@ -49,6 +51,7 @@ export function WorkspaceLayout({ workspace }: { workspace: Workspace }) {
               <aside className="flex shrink-0 flex-col bg-slate-950/40 p-6 md:w-80">
                 {isWorkingModule(activeTab) ? (
                   <PasswordColumn
+                    key={activeTab}
                     id={activeTab}
                     module={state.modules[activeTab]}
                     t={t}
@@ -69,6 +72,7 @@ export function WorkspaceLayout({ workspace }: { workspace: Workspace }) {
               securityStatus={state.securityStatus}
               statusMessage={state.statusMessage}
               progress={runningProgress(workspace)}
+              busy={isWorkingModule(activeTab) && state.modules[activeTab].busy}
               t={t}
             />
             <div className="lg:col-span-2">

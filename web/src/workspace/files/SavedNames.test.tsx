@@ -31,7 +31,7 @@ const NAMES = [
 const DECRYPT_RESULT = 'File Decryption Successful';
 const ENCRYPT_RESULT = 'File Encryption Successful';
 
-const logText = () => screen.getByRole('region', { name: /Engine Logs Console/ }).textContent!;
+const logText = () => screen.getByRole('log', { name: /Engine Logs Console/ }).textContent!;
 
 /** Everything the person sees or reads of the module's result, the log and the notice. */
 function shown(region: string) {
