@@ -26,7 +26,8 @@ struct FileBridge::ResultFile {
   std::string name;
   std::string type;
   std::uint64_t size = 0;
-  bool saved = false;  // a later save makes a copy of its own
+  // Taken when it was first saved: a later save makes a copy of its own, of the file as it was.
+  std::optional<FileState> saved;
 };
 
 struct FileBridge::Job {
@@ -414,8 +415,8 @@ void FileBridge::startJob(bool encrypt, std::string id, std::string fileHandle,
       struct stat st {};
       const std::uint64_t size =
           fstat(out->fd(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-      job->result.reset(
-          new ResultFile{std::move(*out), std::move(info.name), std::move(info.type), size});
+      job->result.reset(new ResultFile{std::move(*out), std::move(info.name), std::move(info.type),
+                                       size, std::nullopt});
     }
     post([this, alive, job] {
       const auto living = alive.lock();
@@ -465,9 +466,16 @@ std::string FileBridge::save(const std::string& handle) {
   ResultFile& r = *it->second;
   const std::string base = safeFileName(r.name);
   // The first save names the result itself; each later one a copy of its own, so that changing
-  // one saved file leaves the others as they were.
+  // one saved file leaves the others as they were. Once the first one was changed, no copy of it
+  // is the result any more.
   std::optional<AtomicFile> copy;
+  const auto changedSinceSaved = [&]() -> std::optional<std::string> {
+    const auto now = FileState::capture(r.file.fd());
+    if (now && *now == *r.saved) return std::nullopt;
+    return base + " was changed after it was first saved, so this result cannot be saved again";
+  };
   if (r.saved) {
+    if (auto changed = changedSinceSaved()) return errorReply("write", *changed);
     const std::string folder =
         platform_.downloadsFolder ? platform_.downloadsFolder().string() : std::string();
     auto made = AtomicFile::create(folder);
@@ -479,6 +487,7 @@ std::string FileBridge::save(const std::string& handle) {
       return errorReply("write", copied.error());
     }
     if (fsync(copy->fd()) != 0) return errorReply("write", systemError(folder).message);
+    if (auto changed = changedSinceSaved()) return errorReply("write", *changed);
   }
   AtomicFile& file = copy ? *copy : r.file;
   for (std::size_t n = 0; n < kMaxNumberedNames; ++n) {
@@ -486,7 +495,7 @@ std::string FileBridge::save(const std::string& handle) {
     auto linked = file.addLink(name);
     if (!linked) return errorReply("write", linked.error());
     if (*linked) {
-      r.saved = true;
+      if (!r.saved) r.saved = FileState::capture(r.file.fd()).value_or(FileState{});
       return "{\"saved\":" + jsonString(name) + "}";
     }
   }

@@ -189,6 +189,22 @@ std::string errorCode(const json::Value& reply) {
   return error ? std::string(error->stringMember("code").value_or("")) : std::string();
 }
 
+// Waits until the clock the kernel stamps files with has passed `path`'s change time, so that any
+// change to the file from here on gives it another one.
+void letChangeTimePass(const fs::path& path) {
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec > st.st_ctim.tv_sec ||
+        (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) {
+      return;
+    }
+    usleep(1000);
+  }
+}
+
 class FileBridgeTest : public ::testing::Test {
  protected:
   fixtures::TempFolder tmp{"hs-bridge"};
@@ -330,6 +346,20 @@ TEST_F(FileBridgeTest, EverySaveIsASeparateCopy) {
   }
 }
 
+// The first save is the result itself: once that file is changed, a copy of it would not be the
+// result any more, so a later save is refused and makes nothing.
+TEST_F(FileBridgeTest, ASaveAfterTheFirstSavedFileWasChangedIsRefused) {
+  writeFile(sources / "n.txt", "the original");
+  Harness h(downloads);
+  const std::string result = resultHandle(h.run("encrypt", h.choose(sources / "n.txt")));
+  ASSERT_EQ(h.save(result), "n.txt.hshield");
+  letChangeTimePass(downloads / "n.txt.hshield");
+  std::ofstream(downloads / "n.txt.hshield", std::ios::binary | std::ios::app) << "edited";
+  const auto reply = h.ask(R"({"op":"save","result":")" + result + R"("})");
+  EXPECT_EQ(errorCode(reply), "write");
+  EXPECT_EQ(listing(downloads), std::vector<std::string>{"n.txt.hshield"});
+}
+
 // A stored name that would leave the folder or hide is reduced by the safe name rule.
 TEST_F(FileBridgeTest, StoredNamesAreSavedUnderTheirSafeForm) {
   const struct {
@@ -428,22 +458,6 @@ TEST_F(FileBridgeTest, ASourceThatChangesFailsWithAReadError) {
     const auto reply = h.run("encrypt", handle);
     EXPECT_EQ(errorCode(reply), "read");
     EXPECT_EQ(listing(downloads), std::vector<std::string>{});
-  }
-}
-
-// Waits until the clock the kernel stamps files with has passed `path`'s change time, so that any
-// change to the file from here on gives it another one.
-void letChangeTimePass(const fs::path& path) {
-  struct stat st {};
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  for (;;) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    if (now.tv_sec > st.st_ctim.tv_sec ||
-        (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) {
-      return;
-    }
-    usleep(1000);
   }
 }
 
