@@ -41,8 +41,13 @@ describe('feedback', () => {
   it('copies with a copied look for two seconds, and announces a download notice', async () => {
     const { user } = renderWorkspace();
     await encrypt(user);
+    // A region beside the button, there before the copy, is where COPIED! is announced.
+    const beside = screen.getByRole('button', { name: /COPY CIPHERTEXT/ }).previousElementSibling!;
+    expect(beside).toHaveAttribute('aria-live', 'polite');
+    expect(beside).toBeEmptyDOMElement();
     await user.click(screen.getByRole('button', { name: /COPY CIPHERTEXT/ }));
     expect(screen.getByRole('button', { name: /COPIED!/ })).toBeInTheDocument();
+    expect(beside.firstElementChild).toHaveTextContent('COPIED!');
     await act(() => vi.advanceTimersByTimeAsync(2000));
     expect(screen.getByRole('button', { name: /COPY CIPHERTEXT/ })).toBeInTheDocument();
 

@@ -238,15 +238,22 @@ export function CopyButton(props: {
     ? [props.copiedLabel, props.label]
     : [props.label, props.copiedLabel];
   return (
-    <SmallButton onClick={props.onClick}>
-      {props.copied ? (
-        <Check size={14} aria-hidden="true" className="shrink-0 text-cyan-400" />
-      ) : (
-        <Copy size={14} aria-hidden="true" className="shrink-0" />
-      )}
-      <span className="label-reserve" data-reserve={other}>
-        <span>{shown}</span>
-      </span>
-    </SmallButton>
+    <>
+      {/* WebKit does not signal the button's new name: the copied look also adds a line to a
+          polite region beside it, for screen readers only. */}
+      <div aria-live="polite" className="sr-only">
+        {props.copied && <p>{props.copiedLabel}</p>}
+      </div>
+      <SmallButton onClick={props.onClick}>
+        {props.copied ? (
+          <Check size={14} aria-hidden="true" className="shrink-0 text-cyan-400" />
+        ) : (
+          <Copy size={14} aria-hidden="true" className="shrink-0" />
+        )}
+        <span className="label-reserve" data-reserve={other}>
+          <span>{shown}</span>
+        </span>
+      </SmallButton>
+    </>
   );
 }
