@@ -268,6 +268,24 @@ describe.runIf(target === 'webkit')("files through the window's own engine", () 
       rmSync(join(app.downloads, 'notes.pdf.hshield'));
     });
 
+    it('saved three times, gives three files of their own: changing one leaves the others', async () => {
+      emptyFolder(app.downloads);
+      await encryptInWindow(app, 'notes.pdf', 'pw');
+      const names = ['notes.pdf.hshield', 'notes.pdf (1).hshield', 'notes.pdf (2).hshield'];
+      for (const name of names) {
+        await markLog(app);
+        await clickButton(app, 'DOWNLOAD CONTAINER');
+        await waitForNewEntry(app, (e) => e === `Download started for file: ${name}`, name);
+      }
+      const paths = names.map((name) => join(app.downloads, name));
+      expect(new Set(paths.map((p) => statSync(p).ino)).size).toBe(3);
+      const saved = readFileSync(paths[0]);
+      expect(paths.map((p) => readFileSync(p).equals(saved))).toEqual([true, true, true]);
+      writeFileSync(paths[0], 'changed', { flag: 'a' });
+      expect(paths.slice(1).map((p) => readFileSync(p).equals(saved))).toEqual([true, true]);
+      emptyFolder(app.downloads);
+    });
+
     it('refuses forged handles, paths and ../ sent from page script, and reads and writes nothing', async () => {
       // Nothing of the tests before stays held.
       await clickButton(app, 'RESET');
