@@ -10,6 +10,7 @@ packages=(
   chromium chromium-driver xvfb xauth xclip xdotool x11-utils librsvg2-bin dpkg-dev file
   scdoc lintian desktop-file-utils shared-mime-info libglib2.0-bin libxml2-utils man-db
   bash-completion zsh fish python3
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   nodejs npm
 )
 
