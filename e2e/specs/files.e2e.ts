@@ -279,6 +279,8 @@ describe('file modules', () => {
       if (!le) bytes.swap16();
       return Buffer.concat([bom(le), bytes]);
     };
+    // IMPORT .TXT's own file input (its accept names text files for the window's chooser).
+    const importInput = 'input[type=file][accept=".txt,text/plain"]';
     const field = () =>
       app.driver.execute<string>(`return document.getElementById('ciphertext-field').value;`);
 
@@ -289,7 +291,7 @@ describe('file modules', () => {
     ])('a file saved as %s fills the field', async (_, name, bytes) => {
       await openModule(app, 'Decrypt Text');
       await clickButton(app, 'CLEAR');
-      await chooseFile(app, 'input[type=file][accept=".txt"]', write(name, bytes));
+      await chooseFile(app, importInput, write(name, bytes));
       await waitForLog(app, `Ciphertext loaded from file: ${name}`);
       expect(await field()).toBe(block);
     });
@@ -297,7 +299,7 @@ describe('file modules', () => {
     it('an empty file changes nothing', async () => {
       const before = await field();
       expect(before).toBe(block);
-      await chooseFile(app, 'input[type=file][accept=".txt"]', write('empty.txt', Buffer.alloc(0)));
+      await chooseFile(app, importInput, write('empty.txt', Buffer.alloc(0)));
       // Reading an empty file takes a moment at most; give it ample time to do anything at all.
       await new Promise((r) => setTimeout(r, 1500));
       expect((await logMessages(app)).filter((m) => m.includes('empty.txt'))).toEqual([]);
