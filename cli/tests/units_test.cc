@@ -16,6 +16,7 @@
 #include "cli/safe_name.h"
 #include "common/files.h"
 #include "common/media_type.h"
+#include "common/tests/change_time.h"
 #include "engine/container.h"
 
 namespace fs = std::filesystem;
@@ -103,22 +104,6 @@ std::string bytes(std::size_t n) {
   return s;
 }
 
-// Waits until the clock the kernel stamps files with has passed `path`'s change time, so that any
-// change to the file from here on gives it another one.
-void letChangeTimePass(const fs::path& path) {
-  struct stat st {};
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  for (;;) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    if (now.tv_sec > st.st_ctim.tv_sec ||
-        (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) {
-      return;
-    }
-    usleep(1000);
-  }
-}
-
 // Overwrites a byte at `at` and puts the modification time back.
 void rewriteKeepingTime(const fs::path& path, off_t at) {
   const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -157,7 +142,7 @@ TEST(Encrypt, AnInputThatChangesWhileReadLeavesNothing) {
       Folder dir;
       dir.write("in.bin", data);
       const fs::path in = dir.path("in.bin");
-      letChangeTimePass(in);
+      fixtures::letChangeTimePass(in);
       EncryptOptions o;
       o.inputs = {in.string()};
       o.password = dir.password();
@@ -223,7 +208,7 @@ TEST(Decrypt, AContainerThatChangesWhileReadLeavesNothing) {
     if (c.named && !testSwitchesBuiltIn()) continue;
     if (c.named) setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
     dir.write("in.bin.hshield", std::string(sealed->begin(), sealed->end()));
-    letChangeTimePass(container);
+    fixtures::letChangeTimePass(container);
     fs::remove_all(dir.path("out"));
     fs::create_directories(dir.path("out"));
     DecryptOptions o;

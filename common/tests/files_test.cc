@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tests/change_time.h"
 #include "engine/container.h"
 #include "engine/messages.h"
 
@@ -56,22 +57,6 @@ class TempFile {
   std::string dir_;
   std::string path_;
 };
-
-// Waits until the clock the kernel stamps files with has passed `path`'s change time, so that any
-// change to the file from here on gives it another one.
-void letChangeTimePass(const std::string& path) {
-  struct stat st {};
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  for (;;) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    if (now.tv_sec > st.st_ctim.tv_sec ||
-        (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) {
-      return;
-    }
-    usleep(1000);
-  }
-}
 
 // Overwrites `n` bytes at `at` with their complement, and puts the modification time back.
 void rewriteKeepingTime(const std::string& path, off_t at, std::size_t n) {
@@ -278,7 +263,7 @@ TEST(FdReader, HeldFileThatChangesWhileReadFails) {
     for (const bool lend : {true, false}) {
       SCOPED_TRACE(testing::Message() << c.what << (lend ? ", lent" : ", read"));
       TempFile file(contents);
-      letChangeTimePass(file.path());
+      fixtures::letChangeTimePass(file.path());
       Fd fd = file.open();
       const auto opened = FileState::capture(fd.get());
       ASSERT_TRUE(opened);

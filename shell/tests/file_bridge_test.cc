@@ -23,6 +23,7 @@
 #include "bridge/request.h"
 #include "bridge/source_reader.h"
 #include "common/media_type.h"
+#include "common/tests/change_time.h"
 #include "engine/container.h"
 #include "engine/json.h"
 #include "engine/messages.h"
@@ -189,22 +190,6 @@ std::string errorCode(const json::Value& reply) {
   return error ? std::string(error->stringMember("code").value_or("")) : std::string();
 }
 
-// Waits until the clock the kernel stamps files with has passed `path`'s change time, so that any
-// change to the file from here on gives it another one.
-void letChangeTimePass(const fs::path& path) {
-  struct stat st {};
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  for (;;) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    if (now.tv_sec > st.st_ctim.tv_sec ||
-        (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) {
-      return;
-    }
-    usleep(1000);
-  }
-}
-
 class FileBridgeTest : public ::testing::Test {
  protected:
   fixtures::TempFolder tmp{"hs-bridge"};
@@ -353,7 +338,7 @@ TEST_F(FileBridgeTest, ASaveAfterTheFirstSavedFileWasChangedIsRefused) {
   Harness h(downloads);
   const std::string result = resultHandle(h.run("encrypt", h.choose(sources / "n.txt")));
   ASSERT_EQ(h.save(result), "n.txt.hshield");
-  letChangeTimePass(downloads / "n.txt.hshield");
+  fixtures::letChangeTimePass(downloads / "n.txt.hshield");
   std::ofstream(downloads / "n.txt.hshield", std::ios::binary | std::ios::app) << "edited";
   const auto reply = h.ask(R"({"op":"save","result":")" + result + R"("})");
   EXPECT_EQ(errorCode(reply), "write");
@@ -470,7 +455,7 @@ TEST_F(FileBridgeTest, ARewriteThatRestoresTheModificationTimeIsARefusedChange) 
   ASSERT_FALSE(handle.empty());
   struct stat before {};
   ASSERT_EQ(stat(path.c_str(), &before), 0);
-  letChangeTimePass(path);
+  fixtures::letChangeTimePass(path);
   writeFile(path, std::string(1000, 'z'));
   const struct timespec times[2] = {before.st_atim, before.st_mtim};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
