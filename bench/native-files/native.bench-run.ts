@@ -77,7 +77,7 @@ function timeCli(...args: string[]): number {
 function timeSave(app: AppSession, buttonText: string, entry: string): Promise<number> {
   return app.driver.evaluate<number>(
     `(text, entry) => new Promise((resolve, reject) => {
-       const log = document.querySelector('[role=region][aria-labelledby="activity-log-title"]');
+       const log = document.querySelector('[role=log][aria-labelledby="activity-log-title"]');
        const items = () => [...log.querySelectorAll('li p')].map((p) => p.textContent);
        const before = items().length;
        const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text);
