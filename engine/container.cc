@@ -13,7 +13,8 @@
 namespace hshield {
 namespace {
 
-Error openFailure() { return makeError(msg::kFileDecryptFailed); }
+// A wrong password and a damaged container cannot be told apart: both fail the tag or the record.
+Error openFailure() { return makeError(msg::kFileDecryptFailed, ErrorKind::kWrongPassword); }
 
 // Takes the decrypted inner record as it arrives: the length, the metadata, then the contents,
 // which go straight to the writer.
@@ -72,13 +73,14 @@ Result<FileInfo> readMetadata(ByteView metadata) {
 }
 
 Result<Header> checkHeader(ByteView firstBytes) {
-  if (firstBytes.size() < kHeaderSize) return makeError(msg::kFileTooSmall);
+  if (firstBytes.size() < kHeaderSize) return makeError(msg::kFileTooSmall, ErrorKind::kTooSmall);
   if (!std::equal(kSignature.begin(), kSignature.end(), firstBytes.begin())) {
-    return makeError(msg::kFileBadSignature);
+    return makeError(msg::kFileBadSignature, ErrorKind::kNotContainer);
   }
   if (firstBytes[kVersionOffset] != kVersion) {
-    return makeError(std::string(msg::kFileUnsupportedVersionPrefix) +
-                     std::to_string(firstBytes[kVersionOffset]));
+    const std::uint8_t version = firstBytes[kVersionOffset];
+    return Error{std::string(msg::kFileUnsupportedVersionPrefix) + std::to_string(version),
+                 ErrorKind::kUnsupportedVersion, version};
   }
   Header h;
   std::copy_n(firstBytes.begin() + kSaltOffset, h.salt.size(), h.salt.begin());
@@ -145,7 +147,13 @@ Result<FileInfo> decryptFileStream(Reader& in, std::string_view password, Writer
 
   RecordSink sink(contents);
   auto tag = openChunks(*gcm, in, sink);
-  if (!tag) return std::move(tag).takeError();
+  if (!tag) {
+    // A body shorter than the tag is a damaged container; the chunk loop says so in the fixed
+    // message, and a reader's or writer's failure keeps its own kind.
+    Error failure = std::move(tag).takeError();
+    if (failure.message == msg::kFileDecryptFailed) failure.kind = ErrorKind::kWrongPassword;
+    return failure;
+  }
   if (!gcm->openFinish(*tag)) return openFailure();
   return sink.finish();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -7,14 +8,33 @@
 
 namespace hshield {
 
+// What went wrong, for callers that answer differently by cause (the window's page, the file
+// jobs); the message stays what a person reads.
+enum class ErrorKind : std::uint8_t {
+  kRefused,   // input the engine will not take (a text, a name, a password): the message says why
+  kTooSmall,  // a container: too small to be one
+  kNotContainer,        // a container: not our signature
+  kUnsupportedVersion,  // a container: a version this program does not read (Error::version says
+                        // which)
+  kWrongPassword,       // a container: a wrong password, or damaged
+  kRead,                // a source could not be read, or changed while it was read
+  kWrite,               // a result could not be written, synced or named
+  kExists,              // the name is taken, and is not replaced
+  kCancelled,           // stopped on request
+};
+
 // A failure: one of the fixed messages of messages.h, or a system's own description.
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::kRefused;
+  std::uint32_t version = 0;  // with kUnsupportedVersion
 };
 
-inline Error makeError(std::string_view message) { return Error{std::string(message)}; }
+inline Error makeError(std::string_view message, ErrorKind kind = ErrorKind::kRefused) {
+  return Error{std::string(message), kind};
+}
 
-// The outcome of an engine operation: a value or exactly one message.
+// The outcome of an engine operation: a value or exactly one failure.
 template <typename T>
 class [[nodiscard]] Result {
  public:
@@ -33,6 +53,7 @@ class [[nodiscard]] Result {
   const T& operator*() const& { return std::get<0>(v_); }
 
   const std::string& error() const { return std::get<1>(v_).message; }
+  const Error& failure() const { return std::get<1>(v_); }
   Error takeError() && { return std::get<1>(std::move(v_)); }
 
  private:
@@ -43,15 +64,16 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Error error) : error_(std::move(error.message)), failed_(true) {}  // NOLINT: implicit
+  Result(Error error) : error_(std::move(error)), failed_(true) {}  // NOLINT: implicit
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
-  const std::string& error() const { return error_; }
-  Error takeError() && { return Error{std::move(error_)}; }
+  const std::string& error() const { return error_.message; }
+  const Error& failure() const { return error_; }
+  Error takeError() && { return std::move(error_); }
 
  private:
-  std::string error_;
+  Error error_;
   bool failed_ = false;
 };
 

@@ -238,7 +238,12 @@ TEST(Container, EveryFlippedByteFails) {
         i < 12    ? msg::kFileBadSignature
         : i == 12 ? std::string(msg::kFileUnsupportedVersionPrefix) + std::to_string(bad[12])
                   : msg::kFileDecryptFailed;
+    const ErrorKind kind = i < 12    ? ErrorKind::kNotContainer
+                           : i == 12 ? ErrorKind::kUnsupportedVersion
+                                     : ErrorKind::kWrongPassword;
     EXPECT_EQ(got.error(), expected) << "byte " << i;
+    EXPECT_EQ(got.failure().kind, kind) << "byte " << i;
+    EXPECT_EQ(got.failure().version, i == 12 ? bad[12] : 0u) << "byte " << i;
   }
 }
 
@@ -249,11 +254,16 @@ TEST(Container, EveryTruncationAndAnExtensionFail) {
     ASSERT_FALSE(got.ok()) << "length " << len;
     EXPECT_EQ(got.error(), len < kHeaderSize ? msg::kFileTooSmall : msg::kFileDecryptFailed)
         << "length " << len;
+    EXPECT_EQ(got.failure().kind,
+              len < kHeaderSize ? ErrorKind::kTooSmall : ErrorKind::kWrongPassword)
+        << "length " << len;
   }
   Bytes longer = good;
   longer.push_back(0);
-  EXPECT_EQ(decryptFile(longer, kPassword).error(), msg::kFileDecryptFailed);
-  EXPECT_EQ(decryptFile(good, "wrong").error(), msg::kFileDecryptFailed);
+  for (const auto& got : {decryptFile(longer, kPassword), decryptFile(good, "wrong")}) {
+    EXPECT_EQ(got.error(), msg::kFileDecryptFailed);
+    EXPECT_EQ(got.failure().kind, ErrorKind::kWrongPassword);
+  }
 }
 
 // Inner records no encryptFile writes, sealed with the right password.
@@ -297,7 +307,9 @@ TEST(Container, InnerRecordsThatCannotBeRead) {
   };
   for (const Bytes& r : cases) {
     SCOPED_TRACE(::testing::PrintToString(r));
-    EXPECT_EQ(decryptFile(sealRecord(r), kPassword).error(), msg::kFileDecryptFailed);
+    const auto got = decryptFile(sealRecord(r), kPassword);
+    EXPECT_EQ(got.error(), msg::kFileDecryptFailed);
+    EXPECT_EQ(got.failure().kind, ErrorKind::kWrongPassword);
   }
 }
 
