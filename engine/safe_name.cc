@@ -36,9 +36,10 @@ bool isDeviceName(std::string_view stem) {
          upper[3] >= '0' && upper[3] <= '9';
 }
 
-// The longest prefix of `s` of at most `limit` bytes that ends on a character boundary (`s` is
-// well-formed).
+}  // namespace
+
 std::string_view cutAtCharacter(std::string_view s, std::size_t limit) {
+  if (s.size() <= limit) return s;
   std::size_t end = 0;
   for (std::size_t pos = 0; pos < s.size();) {
     utf8::next(s, pos);
@@ -47,8 +48,6 @@ std::string_view cutAtCharacter(std::string_view s, std::size_t limit) {
   }
   return s.substr(0, end);
 }
-
-}  // namespace
 
 std::string safeFileName(std::string_view name) {
   if (const std::size_t cut = name.find_last_of("/\\"); cut != std::string_view::npos) {

@@ -18,4 +18,8 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;  // NAME_MAX of the common
 // of an ill-formed sequence becomes "_").
 std::string safeFileName(std::string_view name);
 
+// The longest prefix of `s` of at most `limit` bytes that splits no character: a name cut to fit
+// stays well-formed. An ill-formed part counts as the characters the decoder makes of it.
+std::string_view cutAtCharacter(std::string_view s, std::size_t limit);
+
 }  // namespace hshield

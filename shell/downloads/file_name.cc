@@ -5,24 +5,13 @@
 namespace hshield::downloads {
 namespace {
 
-constexpr std::size_t kMaxNameBytes = kMaxFileNameBytes;
+// How many numbered names are tried before the folder counts as full of this name.
+constexpr std::size_t kMaxNumberedNames = 10000;
 
 // Position of the extension's dot, or npos; a leading dot (".profile") starts no extension.
 std::size_t extensionStart(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   return dot == std::string_view::npos || dot == 0 ? std::string_view::npos : dot;
-}
-
-// Cuts `text` to at most `limit` bytes without splitting a UTF-8 sequence.
-std::string_view utf8Prefix(std::string_view text, std::size_t limit) {
-  if (text.size() <= limit) return text;
-  // A sequence is at most 4 bytes long: step back over at most 3 continuation bytes, so bytes
-  // that are not UTF-8 at all are cut at the limit rather than down to nothing.
-  std::size_t end = limit;
-  while (end > 0 && limit - end < 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-    --end;
-  }
-  return text.substr(0, end);
 }
 
 }  // namespace
@@ -31,14 +20,24 @@ std::string numberedName(std::string_view name, std::size_t n) {
   if (n == 0) return std::string(name);
   const std::string suffix = " (" + std::to_string(n) + ")";
   std::size_t dot = extensionStart(name);
-  if (dot != std::string_view::npos && name.size() - dot + suffix.size() >= kMaxNameBytes / 2) {
+  if (dot != std::string_view::npos && name.size() - dot + suffix.size() >= kMaxFileNameBytes / 2) {
     dot = std::string_view::npos;  // an absurdly long extension is treated as part of the stem
   }
   const std::string_view stem = dot == std::string_view::npos ? name : name.substr(0, dot);
   const std::string_view ext =
       dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-  return std::string(utf8Prefix(stem, kMaxNameBytes - suffix.size() - ext.size())) + suffix +
-         std::string(ext);
+  return std::string(cutAtCharacter(stem, kMaxFileNameBytes - suffix.size() - ext.size())) +
+         suffix + std::string(ext);
+}
+
+Result<std::string> claimNumberedName(std::string_view name, const ClaimName& claim) {
+  for (std::size_t n = 0; n < kMaxNumberedNames; ++n) {
+    std::string candidate = numberedName(name, n);
+    auto claimed = claim(candidate);
+    if (!claimed) return std::move(claimed).takeError();
+    if (*claimed) return candidate;
+  }
+  return makeError("no free name for " + std::string(name));
 }
 
 }  // namespace hshield::downloads
