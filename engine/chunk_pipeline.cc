@@ -45,7 +45,7 @@ class WriteBehind {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<ByteView> queue_;  // the front is the one being written
-  Result<void> failed_;         // the first failure
+  Result<void> writes_;         // success until a write fails, then that first failure
   bool quit_ = false;
   bool noThread_ = false;
   std::thread thread_;
@@ -65,7 +65,7 @@ Result<void> WriteBehind::push(ByteView data) {
   if (noThread_) return out_.write(data);
   {
     std::lock_guard lock(mutex_);
-    if (!failed_) return failed_;
+    if (!writes_) return writes_;
     queue_.push_back(data);
   }
   if (thread_.joinable()) {
@@ -85,8 +85,8 @@ Result<void> WriteBehind::push(ByteView data) {
 
 Result<void> WriteBehind::drain(std::size_t pending) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return queue_.size() <= pending || !failed_; });
-  return failed_;
+  changed_.wait(lock, [&] { return queue_.size() <= pending || !writes_; });
+  return writes_;
 }
 
 void WriteBehind::run() {
@@ -100,7 +100,7 @@ void WriteBehind::run() {
     lock.lock();
     queue_.pop_front();
     if (!written) {
-      failed_ = std::move(written);
+      writes_ = std::move(written);
       queue_.clear();
     }
     changed_.notify_all();
