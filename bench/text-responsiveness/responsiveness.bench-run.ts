@@ -1,6 +1,6 @@
 // Text encryption in the real program, seen from the page: the longest gap between animation
-// frames while the operation runs (the busy spinner must keep turning through the fixed 600 ms
-// pause and the key derivation and sealing), and the time from the click on the primary button
+// frames while the operation runs (the busy spinner must keep turning through the fixed pause
+// and the key derivation and sealing), and the time from the click on the primary button
 // to the result, for a short typed text and a large text put into the field by script, and for
 // decrypting the large block; the latency of keystrokes typed into the field holding the large
 // text, through WebDriver and from inside the page, beside a bare text area holding the same text,
@@ -27,6 +27,13 @@ import {
   typePassword,
 } from '../../e2e/lib/workspace.ts';
 import { readClipboard } from '../../e2e/lib/x11.ts';
+import { en } from '../../web/src/workspace/i18n/en.ts';
+import { TEXT_PAUSE_MS } from '../../web/src/workspace/state/timing.ts';
+import {
+  BLOCK_LINE_SHOWN,
+  CUT_MARK,
+  TEXT_SHOWN,
+} from '../../web/src/workspace/texts/shortenLines.ts';
 import { median } from '../median.ts';
 
 const RUNS = Number(process.env.HS_BENCH_RUNS ?? 10);
@@ -34,15 +41,10 @@ const LARGE_MIB = Number(process.env.HS_BENCH_LARGE_MIB ?? 1);
 const IDLE_MS = Number(process.env.HS_BENCH_IDLE_MS ?? 1000);
 const SHORT_TEXT = 'Meet at dawn by the north gate.';
 const PASSWORD = 'benchmark password 1';
-const PAUSE_MS = 600;
-const ENCRYPT_LABEL = 'ENCRYPT CONTENT';
-const DECRYPT_LABEL = 'DECRYPT CONTENT';
+const ENCRYPT_LABEL = en.encryptContent;
+const DECRYPT_LABEL = en.decryptContent;
 const BLOCK = 'pre[role=region]';
 const PLAINTEXT_RESULT = '[data-module="text-decrypt"] div[role=region]';
-/** Longest block line the page lays out; longer ones show their head and a cut mark. */
-const BLOCK_LINE_SHOWN = 4096;
-/** Longest restored text the page lays out; a longer one shows its head and the cut mark. */
-const TEXT_SHOWN = 4096;
 const KEYSTROKES = Number(process.env.HS_BENCH_KEYS ?? 20);
 
 /**
@@ -203,7 +205,7 @@ async function operationOnce(label: string, selector: string): Promise<Operation
     resultToShown: r.shown - r.result,
     clickToResult: r.result - r.click,
     clickToShown: r.shown - r.click,
-    framesInPause: r.stamps.filter((t) => t > r.click! && t <= r.click! + PAUSE_MS).length,
+    framesInPause: r.stamps.filter((t) => t > r.click! && t <= r.click! + TEXT_PAUSE_MS).length,
     spinnerFrames: r.spinner.filter(Boolean).length,
     shown,
   };
@@ -258,7 +260,9 @@ function operationFigures(label: string, samples: OperationSample[]) {
     'longest gap after the result ms, worst': ms(
       Math.max(...samples.map((s) => s.longestGapAfterResult)),
     ),
-    'frames in the 600 ms pause, median': median(samples.map((s) => s.framesInPause)),
+    [`frames in the ${TEXT_PAUSE_MS} ms pause, median`]: median(
+      samples.map((s) => s.framesInPause),
+    ),
     'frames showing the spinner, median': median(samples.map((s) => s.spinnerFrames)),
     'click → result in the page ms, median': ms(median(samples.map((s) => s.clickToResult))),
     'result → drawn ms, median': ms(median(samples.map((s) => s.resultToShown))),
@@ -624,7 +628,7 @@ it('text encryption keeps the page drawing', async () => {
     `decrypt ${LARGE_MIB} MiB of text`,
     DECRYPT_LABEL,
     PLAINTEXT_RESULT,
-    (shown) => expect(shown).toBe(large.slice(0, TEXT_SHOWN) + '…'),
+    (shown) => expect(shown).toBe(large.slice(0, TEXT_SHOWN) + CUT_MARK),
   );
   expect(await copied('COPY PLAINTEXT')).toBe(large);
   // One worker, one answer for each operation (three cases, each with its unmeasured run).
