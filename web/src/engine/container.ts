@@ -51,8 +51,8 @@ async function sealRecord(file: ChosenFile, password: string) {
 }
 
 // Blobs are read in slices of 4 MiB: WebKitGTK reads a large in-memory Blob whole (or as one
-// stream chunk) about five times slower than in slices of a few MiB, while Chromium prefers large
-// reads; 4 MiB is close to the best of both (measured with 64 MiB files).
+// stream chunk) far slower than in slices of a few MiB, while Chromium prefers large reads
+// (bench/README.md).
 const READ_SLICE = 4 << 20;
 
 /**
