@@ -95,6 +95,10 @@ async function openInProgram(options: OpenOptions): Promise<AppSession> {
   let driverProcess: Awaited<ReturnType<typeof startDriver>> | undefined;
   try {
     driverProcess = await startDriver('WebKitWebDriver', {
+      // WebKit's screenshots wait for its compositor's next frame, which a page at rest never
+      // gets without one: the window keeps it (the program paints without one on software GL,
+      // unless told otherwise). A value the run sets wins.
+      WEBKIT_DISABLE_COMPOSITING_MODE: '0',
       ...process.env,
       ...home.env,
       ...options.env,
