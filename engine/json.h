@@ -8,13 +8,14 @@
 #include <string_view>
 #include <vector>
 
-// JSON as the formats use it. A strict RFC 8259 reader for the two JSON texts they read (the text
-// block's record form and the container's metadata), and the string writer of the metadata. Both
-// texts need only a few top-level strings: objectStrings checks the whole text and keeps just
-// those, so a hostile record costs memory by its nesting depth, not by its size. Nesting depth is
-// bounded and the reader never recurses deeper than that. flatObject() reads the window's file
-// requests the same way, one member at a time. parse() keeps the whole tree (numbers
-// are checked, not converted), for readers of trusted files such as the tests' vectors.
+// JSON as the formats and the window's file bridge use it: a strict RFC 8259 reader and the
+// metadata's string writer. Three kinds of text come from outside, and none of them is read into a
+// tree: the text block's record form and the container's metadata need only a few top-level
+// strings (objectStrings checks the whole text and keeps just those), and the window's file
+// requests, which a page writes, are read one member at a time (flatObject). A hostile text costs
+// memory by its nesting depth, not by its size. Nesting depth is bounded and the reader never
+// recurses deeper than that. parse() keeps the whole tree (numbers are checked, not converted),
+// for trusted texts only: the tests' vectors, and the bridge's replies read back by its tests.
 //
 // Strings come out as well-formed UTF-8. An escaped lone surrogate ("\uD800") becomes U+FFFD,
 // which is what the page's engine gets when it encodes such a string as UTF-8.
@@ -35,8 +36,8 @@ struct Value {
   Value(Value&&) noexcept = default;
   Value& operator=(const Value&) = default;
   Value& operator=(Value&&) noexcept = default;
-  // A string read may be a secret (the window's requests carry a password): its buffer is wiped
-  // when the value goes, parsed in full or left behind by a text that failed halfway.
+  // A string read may be a secret (a vector's password): its buffer is wiped when the value goes,
+  // parsed in full or left behind by a text that failed halfway.
   ~Value();
 
   // The value of the member `name`; when a name is repeated the last one counts.
