@@ -78,9 +78,16 @@ check_cxx_compiler_flag(-fcf-protection=full HS_HAVE_CF_PROTECTION)
 if(HS_HAVE_CF_PROTECTION)
   add_compile_options(-fcf-protection=full)
 endif()
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-check_pie_supported(LANGUAGES C CXX)
-add_link_options(-Wl,-z,relro -Wl,-z,now)
+if(WIN32)
+  # Windows' own equivalents: relocatable at a random address anywhere in the 64-bit space, data
+  # never executable. The stack protector's runtime comes with the flag on the link.
+  add_link_options(-Wl,--dynamicbase -Wl,--nxcompat -Wl,--high-entropy-va
+                   -fstack-protector-strong)
+else()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  check_pie_supported(LANGUAGES C CXX)
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+endif()
 
 # hs_add_hardening_test(target...): the test build.hardening reads each built program's ELF
 # headers and symbols.

@@ -3,9 +3,11 @@
 #include "engine/container.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <system_error>
@@ -173,9 +175,11 @@ TEST(Container, ReadAndWriteErrorsMidwayEndTheStream) {
   }
 }
 
+#if !defined(_WIN32)
 // Without a second thread (a process limit reached) the chunk loops do their reading and
 // writing themselves. A child process gets a limit it has already reached, checks that no
-// thread can be made indeed, and runs a round trip over several chunks.
+// thread can be made indeed, and runs a round trip over several chunks. POSIX only: it needs
+// fork() and a per-user process limit, which Windows has no equivalent of.
 TEST(Container, RoundTripsWhenNoThreadCanBeMade) {
   enum Exit { kRoundTripped = 0, kThreadStillMade = 2, kFailed = 3 };
   const pid_t pid = fork();
@@ -217,6 +221,7 @@ TEST(Container, RoundTripsWhenNoThreadCanBeMade) {
   }
   EXPECT_EQ(WEXITSTATUS(status), kRoundTripped);
 }
+#endif
 
 TEST(Container, SealingTwiceDiffersFromByteThirteen) {
   auto a = encryptFile({"a.txt", "text/plain"}, asBytes("same"), kPassword);

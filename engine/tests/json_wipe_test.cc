@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,10 +19,20 @@ const char* watched = nullptr;  // the secret's first bytes, while watched
 std::size_t watchedSize = 0;
 int found = 0;
 
+// How many bytes the block at `p` really has, its slack included.
+std::size_t usableSize(void* p) {
+#if defined(_WIN32)
+  return _msize(p);
+#else
+  return malloc_usable_size(p);
+#endif
+}
+
 void giveBack(void* p) noexcept {
-  if (p != nullptr && watched != nullptr &&
-      memmem(p, malloc_usable_size(p), watched, watchedSize) != nullptr) {
-    ++found;
+  if (p != nullptr && watched != nullptr) {
+    const auto* block = static_cast<const char*>(p);
+    const auto* end = block + usableSize(p);
+    if (std::search(block, end, watched, watched + watchedSize) != end) ++found;
   }
   std::free(p);
 }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The Windows lane: builds the engine for 64-bit Windows with mingw-w64 into build-windows/ and runs
+# its tests under wine. Installs what is missing first (the cross compilers, wine, and OpenSSL and
+# brotli built for Windows from Debian's sources into a cache: see scripts/windows/third_party.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(mingw-w64 wine wine64 cmake dpkg-dev)
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "installed" ] || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing Debian packages: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
+
+prefix=$(bash scripts/windows/third_party.sh)
+
+build=build-windows
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/windows/toolchain.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHS_WINDOWS_PREFIX="$prefix" >/dev/null
+
+# One wine server for the whole run, started apart from ctest: a server started inside ctest
+# would inherit its pipes and hold it open at the end.
+export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wine cmd /c exit >/dev/null 2>&1 || true
+
+cmake --build "$build" -j"$(nproc)"
+cd "$build"
+ctest --output-on-failure --timeout 600 --output-junit windows-results.xml
