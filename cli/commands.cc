@@ -1,7 +1,5 @@
 #include "cli/commands.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,9 +9,9 @@
 
 #include "cli/files.h"
 #include "cli/progress.h"
-#include "cli/safe_name.h"
 #include "cli/terminal.h"
 #include "common/media_type.h"
+#include "common/seal_into_folder.h"
 #include "engine/container.h"
 #include "engine/password.h"
 #include "engine/safe_name.h"
@@ -75,6 +73,35 @@ class RunFiles {
   std::vector<FileId> outputs_;
 };
 
+// A file that exists already is replaced only with --force.
+constexpr const char* kExistsHint = " (use --force to replace it)";
+
+int refuseExisting(const std::string& path) {
+  return reportFailure(path, std::string("already exists") + kExistsHint);
+}
+
+// A failure of making or naming the result names its file; any other is about the input.
+int reportMaking(const std::string& path, const Error& e) {
+  if (e.kind == ErrorKind::kExists) return reportFailure("", e.message + kExistsHint);
+  return reportFailure(e.kind == ErrorKind::kWrite ? "" : path, e.message);
+}
+
+// Sealing or opening `in` into a folder, its progress on the terminal.
+FolderJob folderJob(const Input& in, const std::string& path,
+                    const std::function<void(std::size_t)>& onRead,
+                    std::optional<Progress>& progress) {
+  FolderJob job;
+  job.source = in.fd.get();
+  job.sourceName = path;
+  job.opened = in.state;
+  job.progress = [&progress, onRead](std::size_t n, std::uint64_t total) {
+    if (!progress) progress.emplace(total);
+    progress->advance(n);
+    if (onRead) onRead(n);
+  };
+  return job;
+}
+
 int encryptOne(const EncryptOptions& o, const std::string& path, std::string_view password,
                RunFiles& run) {
   auto in = openInput(path);
@@ -86,19 +113,18 @@ int encryptOne(const EncryptOptions& o, const std::string& path, std::string_vie
   if (!o.name.empty()) {
     info.name = o.name;
   } else if (path != kStdio) {
-    info.name = utf8::decode(asBytes(splitPath(path).base));
+    info.name = utf8::decode(asBytes(baseName(path)));
   } else {
-    info.name = toStdout ? "stdin" : containerStem(splitPath(outPath).base);
+    info.name = toStdout ? "stdin" : containerStem(outPath);
   }
   info.type = o.type.empty() ? mediaTypeFor(info.name) : o.type;
 
-  Progress progress(in->size);
-  FdReader reader = inputReader(*in, path, [&](std::size_t n) {
-    progress.advance(n);
-    if (o.onRead) o.onRead(n);
-  });
-
   if (toStdout) {
+    Progress progress(in->size);
+    FdReader reader = inputReader(*in, path, [&](std::size_t n) {
+      progress.advance(n);
+      if (o.onRead) o.onRead(n);
+    });
     FdWriter out(STDOUT_FILENO, "stdout");
     if (auto r = encryptFileStream(info, reader, out, password); !r)
       return reportFailure(path, r.error());
@@ -106,20 +132,21 @@ int encryptOne(const EncryptOptions& o, const std::string& path, std::string_vie
   }
   if (sameFile(in->fd.get(), outPath))
     return reportFailure(outPath, "input and output are the same file");
-  if (!o.force && exists(outPath)) {
-    return reportFailure(outPath, "already exists (use --force to replace it)");
-  }
+  if (!o.force && exists(outPath)) return refuseExisting(outPath);
   if (o.force) {
     if (auto refusal = run.refusal(outPath)) return reportFailure(outPath, *refusal);
   }
   const Split target = splitPath(outPath);
-  auto file = AtomicFile::create(target.dir);
-  if (!file) return reportFailure("", file.error());
-  FdWriter out(file->fd(), outPath, true);
-  if (auto r = encryptFileStream(info, reader, out, password); !r)
-    return reportFailure(path, r.error());
-  if (auto r = file->commit(target.base, o.force); !r) return reportFailure("", r.error());
-  run.wrote(file->fd());
+  std::optional<Progress> progress;
+  FolderJob job = folderJob(*in, path, o.onRead, progress);
+  job.folder = target.dir;
+  job.resultName = outPath;
+  job.encryptAs = std::move(info);
+  job.password = password;
+  auto made = sealIntoFolder(job);
+  if (!made) return reportMaking(path, made.failure());
+  if (auto r = made->file.commit(target.base, o.force); !r) return reportMaking(path, r.failure());
+  run.wrote(made->file.fd());
   return kExitOk;
 }
 
@@ -127,11 +154,9 @@ int decryptOne(const DecryptOptions& o, const std::string& path, std::string_vie
                RunFiles& run) {
   auto in = openInput(path);
   if (!in) return reportFailure("", in.error());
-  const bool readTwice = path != kStdio && in->state;
-  const std::uint64_t size = in->size;
 
   if (o.output == kStdio) {
-    Progress progress(size);
+    Progress progress(in->size);
     FdReader reader = inputReader(*in, path, [&](std::size_t n) {
       progress.advance(n);
       if (o.onRead) o.onRead(n);
@@ -148,63 +173,24 @@ int decryptOne(const DecryptOptions& o, const std::string& path, std::string_vie
   if (!chosen.base.empty() && sameFile(in->fd.get(), o.output)) {
     return reportFailure(o.output, "input and output are the same file");
   }
-  if (!chosen.base.empty() && !o.force && exists(o.output)) {
-    return reportFailure(o.output, "already exists (use --force to replace it)");
-  }
-  auto unnamed = AtomicFile::createUnnamed(chosen.dir);
-  if (!unnamed) return reportFailure("", unnamed.error());
-  std::optional<AtomicFile>& file = *unnamed;
+  if (!chosen.base.empty() && !o.force && exists(o.output)) return refuseExisting(o.output);
+  std::optional<Progress> progress;
+  FolderJob job = folderJob(*in, path, o.onRead, progress);
+  job.folder = chosen.dir;
+  job.resultName = chosen.dir;
+  job.password = password;
+  auto made = sealIntoFolder(job);
+  if (!made) return reportMaking(path, made.failure());
 
-  Progress progress(!file && readTwice ? 2 * size : size);
-  FdReader reader = inputReader(*in, path, [&](std::size_t n) {
-    progress.advance(n);
-    if (o.onRead) o.onRead(n);
-  });
-  Result<FileInfo> info = Error{};
-  if (file) {
-    // Dropped unnamed when a tag fails.
-    FdWriter out(file->fd(), chosen.dir, true);
-    info = decryptFileStream(reader, password, out);
-  } else {
-    // A named file would hold plaintext under a name (surviving a SIGKILL) before its tags are
-    // checked: no file is made until they all are, by decrypting to nothing when the input can
-    // be read twice, or else into held output that is copied once verified.
-    // The second reading is held to what the first one checked, piece by piece, so that a file
-    // changed in between gives nothing of the change to the temporary file.
-    HeldOutput held;
-    Discard nothing;
-    TwoPassReader twice(reader, path);
-    if (readTwice) {
-      info = decryptFileStream(twice, password, nothing);
-    } else {
-      info = decryptFileStream(reader, password, held);
-    }
-    if (!info) return reportFailure(path, info.error());
-    auto created = AtomicFile::create(chosen.dir);
-    if (!created) return reportFailure("", created.error());
-    file.emplace(std::move(*created));
-    if (readTwice) {
-      if (lseek(in->fd.get(), 0, SEEK_SET) != 0) {
-        return reportFailure("", systemError(path).message);
-      }
-      twice.startSecondPass();
-      FdWriter out(file->fd(), chosen.dir, true);
-      info = decryptFileStream(twice, password, out);
-    } else if (auto r = held.copyTo(file->fd(), chosen.dir); !r) {
-      return reportFailure("", r.error());
-    }
-  }
-  if (!info) return reportFailure(path, info.error());
-
-  const std::string name = chosen.base.empty() ? safeFileName(info->name) : chosen.base;
+  const std::string name = chosen.base.empty() ? safeFileName(made->info.name) : chosen.base;
   const std::string finalPath = chosen.dir + "/" + name;
   if (sameFile(in->fd.get(), finalPath))
     return reportFailure(finalPath, "input and output are the same file");
   if (o.force) {
     if (auto refusal = run.refusal(finalPath)) return reportFailure(finalPath, *refusal);
   }
-  if (auto r = file->commit(name, o.force); !r) return reportFailure("", r.error());
-  run.wrote(file->fd());
+  if (auto r = made->file.commit(name, o.force); !r) return reportMaking(path, r.failure());
+  run.wrote(made->file.fd());
   if (chosen.base.empty()) std::cerr << "hshield: " << path << " -> " << finalPath << "\n";
   return kExitOk;
 }
@@ -216,15 +202,13 @@ int writeText(const TextOptions& o, std::string_view text) {
     }
     return kExitOk;
   }
-  if (!o.force && exists(o.output)) {
-    return reportFailure(o.output, "already exists (use --force to replace it)");
-  }
+  if (!o.force && exists(o.output)) return refuseExisting(o.output);
   const Split target = splitPath(o.output);
   auto file = AtomicFile::create(target.dir);
   if (!file) return reportFailure("", file.error());
   if (auto r = FdWriter(file->fd(), o.output).write(asBytes(text)); !r)
     return reportFailure("", r.error());
-  if (auto r = file->commit(target.base, o.force); !r) return reportFailure("", r.error());
+  if (auto r = file->commit(target.base, o.force); !r) return reportMaking("", r.failure());
   return kExitOk;
 }
 

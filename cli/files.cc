@@ -1,39 +1,14 @@
 #include "cli/files.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
-#include "cli/terminal.h"
 #include "engine/container.h"
 
 namespace hshield::cli {
-namespace {
-
-constexpr std::size_t kStdoutMemoryLimit = 4u << 20;
-
-extern "C" void onTerminatingSignal(int sig) {
-  removePendingFilesFromSignal();
-  restoreTerminalFromSignal();
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-}  // namespace
-
-void installSignalCleanup() {
-  struct sigaction sa {};
-  sa.sa_handler = onTerminatingSignal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
-}
 
 Result<Input> openInput(const std::string& path) {
   Input in;
@@ -55,43 +30,19 @@ Result<Input> openInput(const std::string& path) {
 FdReader inputReader(const Input& in, const std::string& name,
                      std::function<void(std::size_t)> onRead) {
   FdReader reader(in.fd.get(), name, std::move(onRead));
-  reader.lendRegularFile();
   if (in.state) reader.holdTo(*in.state);
   return reader;
 }
 
-Result<void> HeldOutput::write(ByteView data) {
-  if (!file_ && memory_.size() + data.size() <= kStdoutMemoryLimit) {
-    memory_.insert(memory_.end(), data.begin(), data.end());
-    return {};
+std::string containerStem(std::string_view containerPath) {
+  std::string_view base = baseName(containerPath);
+  if (const std::size_t cut = base.rfind('\\'); cut != std::string_view::npos) {
+    base.remove_prefix(cut + 1);
   }
-  if (!file_) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-    if (!unnamedFilesRefusedForTests())
-      file_ = Fd(open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    // Where TMPDIR cannot hold an unnamed file, anonymous memory (swappable) holds it.
-    if (!file_) file_ = Fd(memfd_create("hshield-held", MFD_CLOEXEC));
-    if (!file_) return systemError(dir);
-    if (auto r = FdWriter(file_.get(), dir).write(memory_); !r) return r;
-    memory_.clear();
-    memory_.shrink_to_fit();
+  if (base.size() > kExtension.size() && base.ends_with(kExtension)) {
+    base.remove_suffix(kExtension.size());
   }
-  return FdWriter(file_.get(), "temporary file").write(data);
-}
-
-Result<void> HeldOutput::copyTo(int fd, const std::string& name) {
-  FdWriter out(fd, name);
-  if (!file_) return out.write(memory_);
-  if (lseek(file_.get(), 0, SEEK_SET) != 0) return systemError("temporary file");
-  SecureBytes buf(kChunkSize);
-  FdReader in(file_.get(), "temporary file");
-  for (;;) {
-    auto n = in.read(buf);
-    if (!n) return std::move(n).takeError();
-    if (*n == 0) return {};
-    if (auto r = out.write(ByteView(buf).first(*n)); !r) return r;
-  }
+  return std::string(base);
 }
 
 Result<SecureBytes> readAll(const std::string& path) {

@@ -11,16 +11,11 @@
 #include "engine/secure.h"
 #include "engine/stream.h"
 
-// File handling of the tool beyond common/files.h: stdin and stdout, output held back until it is
-// verified, password lines.
+// File handling of the tool beyond common/files.h: stdin and stdout, its naming, password lines.
 namespace hshield::cli {
 
 // The path that stands for stdin or stdout.
 inline constexpr std::string_view kStdio = "-";
-
-// Removes named temporary files and restores the terminal when SIGINT or SIGTERM arrives, then
-// lets the signal end the process as it would have.
-void installSignalCleanup();
 
 // An input ("-" is stdin) as opened: a regular file also with its size and its state then, to
 // which its reader is held.
@@ -31,27 +26,16 @@ struct Input {
 };
 Result<Input> openInput(const std::string& path);
 
-// A reader of `in` that lends a regular file's bytes and fails when the file changes while it
-// is read (see FdReader::holdTo).
+// A reader of `in`, held to its state when it is a regular file (see FdReader::holdTo).
 FdReader inputReader(const Input& in, const std::string& name,
                      std::function<void(std::size_t)> onRead = {});
 
 // The whole of an input ("-" is stdin).
 Result<SecureBytes> readAll(const std::string& path);
 
-// Keeps small outputs in memory and moves larger ones to an unnamed temporary file (O_TMPFILE in
-// TMPDIR, or anonymous memory where TMPDIR refuses it), so that a decryption can be verified
-// completely before anything is written to its destination.
-class HeldOutput final : public Writer {
- public:
-  Result<void> write(ByteView data) override;
-  // `name` names `fd` in messages.
-  Result<void> copyTo(int fd, const std::string& name = "stdout");
-
- private:
-  SecureBytes memory_;
-  Fd file_;
-};
+// The container's own name without ".hshield": what encryption stores when reading from stdin
+// into a file. Either separator ends a folder, as in a name made on Windows.
+std::string containerStem(std::string_view containerPath);
 
 // One line from a descriptor, up to the first line feed or the end, without its line ending
 // ("\n" or "\r\n"). `nothing` tells that not even a line feed came; `error` is the errno of a

@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/files.h"
+#include "cli/terminal.h"
 #include "common/about.h"
 #include "common/core_dumps.h"
 #include "engine/container.h"
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? kExitOk : kExitUsage;
   }
 
-  installSignalCleanup();
+  // A terminal left without echo is put back too.
+  hshield::installSignalCleanup(restoreTerminalFromSignal);
   if (encrypt->parsed()) return runEncrypt(enc);
   if (decrypt->parsed()) return runDecrypt(dec);
   if (encryptText->parsed()) return runEncryptText(encText);

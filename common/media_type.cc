@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "common/paths.h"
+
 namespace hshield {
 namespace {
 
@@ -78,8 +80,7 @@ static_assert(std::is_sorted(kTypes.begin(), kTypes.end()));
 }  // namespace
 
 std::string mediaTypeFor(std::string_view fileName) {
-  const std::size_t slash = fileName.find_last_of('/');
-  if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
+  fileName = baseName(fileName);
   const std::size_t dot = fileName.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return {};
   std::string ext(fileName.substr(dot + 1));

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/files.h"
+#include "common/atomic_file.h"
+#include "common/file_state.h"
 #include "engine/container.h"
 #include "engine/result.h"
 
@@ -18,10 +19,9 @@
 namespace hshield {
 
 struct FolderJob {
-  // The source, opened for reading. A regular file is read by position from `start`, its
-  // descriptor's offset untouched, so that jobs of one file never share an offset.
+  // The source, opened for reading. A regular file is read by position from where its
+  // descriptor stands, the offset itself untouched, so that jobs of one file never share one.
   int source = -1;
-  std::uint64_t start = 0;
   std::string sourceName;  // names the source in messages
   // The source's state when it was opened (regular files): it is held to it, so that a source
   // that changes before the job ends fails it (kRead), and a decryption can read it twice.

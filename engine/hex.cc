@@ -28,14 +28,18 @@ std::uint8_t pairValue(char32_t first, char32_t second) {
 
 }  // namespace
 
-std::string toHex(ByteView bytes) {
+void appendHex(std::string& out, ByteView bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
   for (const std::uint8_t b : bytes) {
     out += kDigits[b >> 4];
     out += kDigits[b & 0x0F];
   }
+}
+
+std::string toHex(ByteView bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  appendHex(out, bytes);
   return out;
 }
 

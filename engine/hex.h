@@ -15,6 +15,8 @@
 namespace hshield {
 
 std::string toHex(ByteView bytes);
+// The same, added to the end of `out`.
+void appendHex(std::string& out, ByteView bytes);
 
 // Fails with msg::kInvalidHex for an odd count. Pairs of units give a byte as follows:
 // two hex digits -> their value; a digit then a non-digit -> the one digit; "+d" -> d;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/hex.h"
 #include "engine/secure.h"
 #include "engine/utf8.h"
 
@@ -353,7 +354,6 @@ bool flatObject(std::string_view text,
 }
 
 void appendString(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   for (const char c : s) {
     switch (c) {
@@ -381,8 +381,8 @@ void appendString(std::string& out, std::string_view s) {
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           out += "\\u00";
-          out += kHex[(c >> 4) & 0x0F];
-          out += kHex[c & 0x0F];
+          const auto byte = static_cast<std::uint8_t>(c);
+          appendHex(out, ByteView(&byte, 1));
         } else {
           out += c;  // "/", U+007F and everything beyond ASCII stay as they are
         }

@@ -12,8 +12,8 @@
 #include <set>
 
 #include "cli/commands.h"
+#include "cli/files.h"
 #include "cli/password_source.h"
-#include "cli/safe_name.h"
 #include "common/files.h"
 #include "common/media_type.h"
 #include "common/tests/change_time.h"

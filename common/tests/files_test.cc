@@ -1,7 +1,7 @@
-// FdReader lending a regular file from a mapping: the bytes and the descriptor's offset as read()
-// would give them, a file cut short by someone else while it is mapped, and SIGBUS elsewhere; a
-// file held to its state while it is read; a source read twice only as it was the first time;
-// named temporary files removed on a signal.
+// FdReader reading a regular file by position and lending it from a mapping, a file cut short by
+// someone else while it is mapped, and SIGBUS elsewhere; a file held to its state while it is
+// read, and a cancel; a source read twice only as it was the first time; hidden temporary files
+// removed on a signal.
 #include "common/files.h"
 
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -87,42 +88,71 @@ class Recording final : public Writer {
   Bytes got;
 };
 
-TEST(FdReader, LendsARegularFileFromItsOffsetOn) {
+// A reader that only reads, as the engine reads a pipe.
+class OnlyReads final : public Reader {
+ public:
+  explicit OnlyReads(Reader& inner) : inner_(inner) {}
+  Result<std::size_t> read(std::span<std::uint8_t> buf) override { return inner_.read(buf); }
+
+ private:
+  Reader& inner_;
+};
+
+// Everything from where the descriptor stood when the reader was made, by read() and lending
+// mixed, told in full to the progress; the descriptor's own offset never moves (another reader of
+// it starts where it stood), and a rewind reads it all again.
+TEST(FdReader, LendsARegularFileByPositionFromWhereItsDescriptorStood) {
   struct Case {
     std::size_t size;
+    std::size_t start;      // the descriptor's offset when the reader is made
     std::size_t readFirst;  // bytes read() takes before the lending starts (an unaligned offset)
     std::size_t max;
   };
-  for (const Case c :
-       {Case{0, 0, 100}, Case{1, 0, 100}, Case{kPage - 1, 3, 5000}, Case{3 * kPage + 5, 7, kPage},
-        Case{3 * kPage + 5, kPage + 1, 1}, Case{kChunkSize + 17, 41, kChunkSize}}) {
-    SCOPED_TRACE(testing::Message() << c.size << " " << c.readFirst << " " << c.max);
+  for (const Case c : {Case{0, 0, 0, 100}, Case{1, 0, 0, 100}, Case{kPage - 1, 0, 3, 5000},
+                       Case{3 * kPage + 5, 0, 7, kPage}, Case{3 * kPage + 5, 9, kPage + 1, 1},
+                       Case{kChunkSize + 17, kPage + 3, 41, kChunkSize}}) {
+    SCOPED_TRACE(testing::Message()
+                 << c.size << " " << c.start << " " << c.readFirst << " " << c.max);
     const Bytes contents = pattern(c.size);
+    const Bytes expected(contents.begin() + static_cast<long>(c.start), contents.end());
     TempFile file(contents);
     Fd fd = file.open();
+    ASSERT_EQ(lseek(fd.get(), static_cast<off_t>(c.start), SEEK_SET), static_cast<off_t>(c.start));
     std::size_t told = 0;
     FdReader reader(fd.get(), file.path(), [&](std::size_t n) { told += n; });
-    reader.lendRegularFile();
     ASSERT_TRUE(reader.canLend());
 
-    Bytes got(c.readFirst);
-    ASSERT_EQ(*readFull(reader, got), c.readFirst);
-    for (;;) {
-      const std::size_t before = got.size();
-      auto n = reader.lend(c.max, [&](ByteView view) -> Result<void> {
-        got.insert(got.end(), view.begin(), view.end());
-        return {};
-      });
-      ASSERT_TRUE(n.ok()) << n.error();
-      ASSERT_EQ(*n, got.size() - before);
-      // Short only at the end.
-      if (*n < c.max) break;
-    }
-    EXPECT_EQ(got, contents);
-    EXPECT_EQ(told, c.size);
-    // The offset moved as read() moves it: nothing is left.
-    std::uint8_t more = 0;
-    EXPECT_EQ(*reader.read({&more, 1}), 0u);
+    const auto readAll = [&](Bytes& got) {
+      ASSERT_EQ(*readFull(reader, got), got.size());
+      for (;;) {
+        const std::size_t before = got.size();
+        auto n = reader.lend(c.max, [&](ByteView view) -> Result<void> {
+          got.insert(got.end(), view.begin(), view.end());
+          return {};
+        });
+        ASSERT_TRUE(n.ok()) << n.error();
+        ASSERT_EQ(*n, got.size() - before);
+        // Short only at the end.
+        if (*n < c.max) break;
+      }
+      std::uint8_t more = 0;
+      EXPECT_EQ(*reader.read({&more, 1}), 0u);  // nothing is left
+    };
+    Bytes got(std::min(c.readFirst, expected.size()));
+    readAll(got);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(told, expected.size());
+    EXPECT_EQ(lseek(fd.get(), 0, SEEK_CUR), static_cast<off_t>(c.start));
+
+    Bytes fromOther(expected.size());
+    FdReader other(fd.get(), file.path());
+    EXPECT_EQ(*readFull(other, fromOther), expected.size());
+    EXPECT_EQ(fromOther, expected);
+
+    reader.rewind();
+    Bytes again;
+    readAll(again);
+    EXPECT_EQ(again, expected);
   }
 }
 
@@ -132,14 +162,12 @@ TEST(FdReader, PipesAndUseErrorsKeepTheirUsualPath) {
   Fd readEnd(p[0]);
   Fd writeEnd(p[1]);
   FdReader fromPipe(readEnd.get(), "pipe");
-  fromPipe.lendRegularFile();
   EXPECT_FALSE(fromPipe.canLend());
 
   const Bytes contents = pattern(3 * kPage);
   TempFile file(contents);
   Fd fd = file.open();
   FdReader reader(fd.get(), file.path());
-  reader.lendRegularFile();
   auto n = reader.lend(kPage, [](ByteView) -> Result<void> { return Error{"cipher failed"}; });
   ASSERT_FALSE(n.ok());
   EXPECT_EQ(n.error(), "cipher failed");
@@ -158,7 +186,6 @@ TEST(FdReader, AFileCutShortWhileLentIsAnErrorNotACrash) {
     }
     Fd fd = file.open();
     FdReader reader(fd.get(), file.path());
-    reader.lendRegularFile();
     auto n = reader.lend(contents.size(), [&](ByteView view) -> Result<void> {
       EXPECT_EQ(truncate(file.path().c_str(), static_cast<off_t>(kPage)), 0);
       const volatile std::uint8_t* bytes = view.data();
@@ -195,7 +222,6 @@ TEST(FdReader, AFileCutShortWhileLentIsAnErrorNotACrash) {
   };
   Fd fd = container.open();
   FdReader reader(fd.get(), container.path());
-  reader.lendRegularFile();
   CutOnSecondLend cutting(reader, container.path());
   Recording plainOut;
   const auto r = decryptFileStream(cutting, "pw", plainOut);
@@ -217,7 +243,6 @@ TEST(FdReader, OtherBusErrorsStillEndTheProcess) {
       setrlimit(RLIMIT_CORE, &noCore);
       Fd fd = file.open();
       FdReader reader(fd.get(), file.path());
-      reader.lendRegularFile();
       // The first lend installs the handler: the SIGBUS below must get past it.
       if (!reader.lend(kPage, [](ByteView) -> Result<void> { return {}; }).ok()) _exit(4);
       struct sigaction now {};
@@ -247,16 +272,18 @@ TEST(FdReader, OtherBusErrorsStillEndTheProcess) {
 // A file cut short, grown or rewritten (its modification time put back) after the first piece
 // was read: the encryption fails with the one message that says which, by read() and by lending.
 TEST(FdReader, HeldFileThatChangesWhileReadFails) {
-  enum class Change { none, cut, grow, rewrite };
+  enum class Change { none, cut, grow, rewrite, cancel };
   const struct {
     const char* what;
     Change change;
     const char* message;  // after the path; empty: the encryption succeeds
+    ErrorKind kind = ErrorKind::kRead;
   } cases[] = {
       {"untouched", Change::none, ""},
       {"cut short", Change::cut, ": the file got shorter while it was read"},
       {"grown", Change::grow, ": the file grew while it was read"},
       {"rewritten", Change::rewrite, ": the file was rewritten while it was read"},
+      {"cancelled", Change::cancel, "", ErrorKind::kCancelled},
   };
   const Bytes contents = pattern(3 * kChunkSize + 100);
   for (const auto& c : cases) {
@@ -268,6 +295,7 @@ TEST(FdReader, HeldFileThatChangesWhileReadFails) {
       const auto opened = FileState::capture(fd.get());
       ASSERT_TRUE(opened);
       bool changed = false;
+      std::atomic<bool> cancel{false};
       FdReader reader(fd.get(), file.path(), [&](std::size_t) {
         if (changed) return;
         changed = true;
@@ -284,13 +312,18 @@ TEST(FdReader, HeldFileThatChangesWhileReadFails) {
           case Change::rewrite:
             rewriteKeepingTime(file.path(), static_cast<off_t>(2 * kChunkSize), 4);
             break;
+          case Change::cancel:
+            cancel = true;
+            break;
         }
       });
-      if (lend) reader.lendRegularFile();
       reader.holdTo(*opened);
+      reader.cancelOn(cancel);
+      OnlyReads unlent(reader);
       Recording sealed;
-      const auto r = encryptFileStream({"f", ""}, reader, sealed, "pw");
-      if (c.message[0] == '\0') {
+      const auto r =
+          encryptFileStream({"f", ""}, lend ? static_cast<Reader&>(reader) : unlent, sealed, "pw");
+      if (c.change == Change::none) {
         ASSERT_TRUE(r.ok()) << r.error();
         auto back = decryptFile(sealed.got, "pw");
         ASSERT_TRUE(back.ok());
@@ -298,7 +331,8 @@ TEST(FdReader, HeldFileThatChangesWhileReadFails) {
                                contents.end()));
       } else {
         ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error(), file.path() + c.message);
+        EXPECT_EQ(r.error(), c.change == Change::cancel ? "cancelled" : file.path() + c.message);
+        EXPECT_EQ(r.failure().kind, c.kind);
       }
     }
   }
@@ -337,7 +371,6 @@ TEST(TwoPassReader, RefusesInTheSecondPassWhatDiffersFromTheFirst) {
     TempFile container(*sealed);
     Fd fd = container.open();
     FdReader file(fd.get(), container.path());
-    file.lendRegularFile();
     TwoPassReader twice(file, container.path());
 
     // The first pass in small odd pieces, unlike the engine's.
@@ -369,7 +402,7 @@ TEST(TwoPassReader, RefusesInTheSecondPassWhatDiffersFromTheFirst) {
         break;
       }
     }
-    ASSERT_EQ(lseek(fd.get(), 0, SEEK_SET), 0);
+    file.rewind();
     twice.startSecondPass();
     Recording written;
     const auto r = decryptFileStream(twice, "pw", written);
@@ -381,6 +414,7 @@ TEST(TwoPassReader, RefusesInTheSecondPassWhatDiffersFromTheFirst) {
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), container.path() +
                              ": the file changed after it was checked, so it was not decrypted");
+    EXPECT_EQ(r.failure().kind, ErrorKind::kRead);
     // Only plaintext from whole pieces before the change, as it was.
     const std::size_t before = std::min(c.at, sealed->size() - 1) / kPiece * kPiece;
     EXPECT_LE(written.got.size(), before);
