@@ -2,12 +2,9 @@
 
 #include <cmath>
 
-namespace hshield::bridge {
+#include "common/paths.h"
 
-std::string baseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+namespace hshield::bridge {
 
 std::optional<std::string> matchDrop(std::span<const RecordedDrop> drops, const DropQuery& query,
                                      Clock::time_point now) {

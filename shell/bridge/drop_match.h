@@ -41,7 +41,4 @@ inline constexpr double kModifiedToleranceMs = 1000;
 std::optional<std::string> matchDrop(std::span<const RecordedDrop> drops, const DropQuery& query,
                                      Clock::time_point now);
 
-// The base name of a path: what follows its last "/".
-std::string baseName(const std::string& path);
-
 }  // namespace hshield::bridge

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "common/paths.h"
+
 namespace hshield::page {
 
 std::string_view mediaTypeFor(std::string_view path) {
@@ -23,8 +25,7 @@ std::string_view mediaTypeFor(std::string_view path) {
       {".ico", "image/x-icon"},
       {".txt", "text/plain"},
   }};
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string_view name = baseName(path);
   for (const auto& [extension, type] : kTypes) {
     if (name.ends_with(extension)) return type;
   }
