@@ -1,12 +1,8 @@
 #pragma once
 
-#include <sys/stat.h>
-
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,13 +12,19 @@
 
 #include "bridge/chooser.h"
 #include "bridge/drop_match.h"
-#include "common/files.h"
+#include "bridge/handles.h"
+#include "bridge/jobs.h"
 
 // The shell's side of the page's file bridge (shell/bridge/README.md): files the user chose or
-// dropped are held open under opaque handles, encrypted or decrypted by the engine on a thread
-// of their own into unnamed files on the Downloads folder's file system, and named there only when
-// the page saves them. Knows nothing of the toolkit: the platform passes requests in as JSON text
-// and gives the hop to its UI thread.
+// dropped are held open under opaque handles (handles.h), encrypted or decrypted by the engine on
+// a thread of their own (jobs.h) into unnamed files on the Downloads folder's file system, and
+// named there only when the page saves them. This class reads each request (request.h) and
+// answers it (replies.h). Knows nothing of the toolkit: the platform passes requests in as JSON
+// text and gives the hop to its UI thread.
+//
+// What one window holds at once is capped (kMaxFileHandles, kMaxRunningJobs, kMaxResultHandles):
+// beyond a cap a request is answered "busy" and does nothing, so that a page cannot exhaust the
+// shell's threads, descriptors or disk.
 namespace hshield::bridge {
 
 // What the platform provides.
@@ -45,17 +47,6 @@ struct Platform {
   std::function<void()> betweenPasses;
 };
 
-// What one window may hold at once: beyond these a request is answered "busy" and does nothing,
-// so that a page cannot exhaust the shell's threads, descriptors or disk.
-inline constexpr std::size_t kMaxRunningJobs = 4;
-// FILE handles, each an open descriptor.
-inline constexpr std::size_t kMaxFileHandles = 64;
-// RESULT handles held, counting the running jobs that may each add one.
-inline constexpr std::size_t kMaxResultHandles = 16;
-// Every result may have a hidden name while it exists (where the file system has no unnamed
-// files): the signal clean-up must know them all.
-static_assert(kMaxRunningJobs + kMaxResultHandles <= kMaxPendingFiles);
-
 class FileBridge {
  public:
   // Given the reply's JSON text once, on the UI thread.
@@ -77,37 +68,23 @@ class FileBridge {
                   Clock::time_point at = Clock::now());
 
  private:
-  struct SourceFile {
-    Fd fd;
-    std::string name;
-    std::string type;
-    FileState state;  // as it was chosen
-    bool container = false;
-  };
-  struct ResultFile;
-  struct Job;
-
   // The reply {"file":…} for the file at `path`, now held open: null when there is no path, when
   // it is no regular file we can read, or not of `size` when that is given; busy at the cap.
   std::string fileReply(const std::optional<std::string>& path,
                         std::optional<std::uint64_t> size = std::nullopt);
-  // A FileRef for the file at `path`, now held open; nothing when it cannot be.
-  std::optional<std::string> adopt(const std::string& path, std::optional<std::uint64_t> size);
-  std::size_t runningJobs() const;
   void startJob(bool encrypt, std::string id, std::string fileHandle, SecureBytes password,
                 Reply reply);
-  void finishJob(const std::shared_ptr<Job>& job);
+  void endJob(Result<std::unique_ptr<ResultFile>> outcome, const Reply& reply);
   std::string save(const std::string& handle);
-  std::string newHandle();
 
   Platform platform_;
-  std::map<std::string, std::shared_ptr<const SourceFile>> files_;
-  std::map<std::string, std::unique_ptr<ResultFile>> results_;
-  std::map<std::string, std::shared_ptr<Job>> jobs_;
+  Handles handles_;
   std::vector<RecordedDrop> drops_;
   bool choosing_ = false;  // the platform's chooser is open
-  // Callbacks that outlive this object (a chooser still open, a job's reply on its way) check it.
+  // A chooser's answer may come after this object is gone: it checks this.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Last, so that the jobs are stopped before the handles they read and fill go.
+  Jobs jobs_;
 };
 
 }  // namespace hshield::bridge

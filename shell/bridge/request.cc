@@ -31,7 +31,6 @@ struct OpForm {
 };
 
 const OpForm kForms[] = {
-    {"hello", Op::kHello, {}},
     {"choose", Op::kChoose, {{"accept", Kind::kString, true}}},
     {"matchDrop",
      Op::kMatchDrop,
@@ -130,30 +129,31 @@ class Members {
   std::size_t count_ = 0;
 };
 
-std::variant<Request, std::string> readRequest(const Members& members) {
+Result<Request> readRequest(const Members& members) {
+  const auto refuse = [](std::string why) { return Error{std::move(why)}; };
   const Member* op = members.find("op");
-  if (op == nullptr || op->kind != Kind::kString) {
-    return std::string("a request needs a string \"op\"");
-  }
+  if (op == nullptr || op->kind != Kind::kString) return refuse("a request needs a string \"op\"");
   const OpForm* form = nullptr;
   for (const auto& f : kForms) {
     if (f.name == op->value) form = &f;
   }
-  if (form == nullptr) return std::string("unknown op");
+  if (form == nullptr) return refuse("unknown op");
 
   // Only the op's own members, each of its type.
   for (const Member& member : members.all()) {
     bool known = member.name == "op";
     for (const auto& field : form->fields) {
       if (field.name != member.name) continue;
-      if (member.kind != field.kind) return "wrong type of \"" + std::string(member.name) + "\"";
+      if (member.kind != field.kind) {
+        return refuse("wrong type of \"" + std::string(member.name) + "\"");
+      }
       known = true;
     }
-    if (!known) return "unexpected member in " + std::string(form->name);
+    if (!known) return refuse("unexpected member in " + std::string(form->name));
   }
   for (const auto& field : form->fields) {
     if (!field.optional && members.find(field.name) == nullptr) {
-      return "missing \"" + std::string(field.name) + "\"";
+      return refuse("missing \"" + std::string(field.name) + "\"");
     }
   }
 
@@ -167,7 +167,7 @@ std::variant<Request, std::string> readRequest(const Members& members) {
       r.name = text("name");
       const auto size = wholeNumber(text("size"));
       const auto modified = anyNumber(text("lastModified"));
-      if (!size || !modified) return std::string("matchDrop needs a size and a time");
+      if (!size || !modified) return refuse("matchDrop needs a size and a time");
       r.size = *size;
       r.lastModified = *modified;
       break;
@@ -188,7 +188,7 @@ std::variant<Request, std::string> readRequest(const Members& members) {
         } else if (accept == "container") {
           r.accept = ChooserKind::kContainer;
         } else {
-          return std::string("\"accept\" is \"image\" or \"container\"");
+          return refuse("\"accept\" is \"image\" or \"container\"");
         }
       }
       break;
@@ -203,11 +203,11 @@ std::variant<Request, std::string> readRequest(const Members& members) {
   }
   if (members.find("job") != nullptr) {
     r.job = text("job");
-    if (!isJobId(r.job)) return std::string("a job id is 1 to 64 of A-Z a-z 0-9 _ -");
+    if (!isJobId(r.job)) return refuse("a job id is 1 to 64 of A-Z a-z 0-9 _ -");
   }
   if (!r.handle.empty() || members.find("file") || members.find("result") ||
       members.find("handle")) {
-    if (!isHandle(r.handle)) return std::string("unknown handle");
+    if (!isHandle(r.handle)) return refuse("unknown handle");
   }
   return r;
 }
@@ -222,10 +222,10 @@ bool isHandle(std::string_view s) {
   return true;
 }
 
-std::variant<Request, std::string> parseRequest(std::string_view text) {
-  if (text.size() > kMaxRequestSize) return std::string("request too long");
+Result<Request> parseRequest(std::string_view text) {
+  if (text.size() > kMaxRequestSize) return Error{"request too long"};
   Members members;
-  if (auto refusal = members.read(text)) return std::move(*refusal);
+  if (auto refusal = members.read(text)) return Error{std::move(*refusal)};
   return readRequest(members);
 }
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "bridge/chooser.h"
+#include "engine/result.h"
 #include "engine/secure.h"
 
 // The bridge's requests as the page sends them (one JSON object each), checked strictly: every op
@@ -14,7 +14,6 @@
 namespace hshield::bridge {
 
 enum class Op {
-  kHello,
   kChoose,
   kMatchDrop,
   kLaunchFile,
@@ -27,7 +26,7 @@ enum class Op {
 };
 
 struct Request {
-  Op op = Op::kHello;
+  Op op = Op::kChoose;
   std::string job;     // encrypt, decrypt, progress, cancel
   std::string handle;  // encrypt and decrypt ("file"), save ("result"), release ("handle")
   SecureBytes password;
@@ -44,9 +43,10 @@ struct Request {
 // fewer where they are escaped (control characters take six bytes each).
 inline constexpr std::size_t kMaxRequestSize = 64 * 1024;
 
-// A request, or the reason it is refused. Read without a tree: a flat object of strings and
-// numbers, only the op's own members kept. The password's copies made while reading are wiped.
-std::variant<Request, std::string> parseRequest(std::string_view text);
+// A request, or the reason it is refused (ErrorKind::kRefused). Read without a tree: a flat
+// object of strings and numbers, only the op's own members kept. The password's copies made
+// while reading are wiped.
+Result<Request> parseRequest(std::string_view text);
 
 // A handle's form: 32 lowercase hexadecimal digits.
 bool isHandle(std::string_view s);

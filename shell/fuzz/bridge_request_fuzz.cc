@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "bridge/file_bridge.h"
 #include "bridge/request.h"
@@ -46,11 +45,9 @@ bool isEmptyFolder(const std::filesystem::path& folder) {
 // A parsed request keeps to the forms of its op.
 void checkParsed(std::string_view text) {
   const auto parsed = bridge::parseRequest(text);
-  if (text.size() > bridge::kMaxRequestSize && !std::holds_alternative<std::string>(parsed)) {
-    std::abort();
-  }
-  const auto* r = std::get_if<bridge::Request>(&parsed);
-  if (r == nullptr) return;
+  if (text.size() > bridge::kMaxRequestSize && parsed) std::abort();
+  if (!parsed) return;
+  const bridge::Request* r = &*parsed;
   if (!r->handle.empty() && !bridge::isHandle(r->handle)) std::abort();
   if (r->job.size() > 64) std::abort();
   switch (r->op) {
@@ -70,11 +67,11 @@ void checkParsed(std::string_view text) {
 // With nothing chosen, every answer is one of these.
 void checkReply(const std::optional<std::string>& reply) {
   if (!reply) std::abort();
-  if (*reply == R"({"version":1})" || *reply == R"({"file":null})") return;
+  if (*reply == R"({"file":null})") return;
   const auto value = json::parse(*reply);
   if (!value) std::abort();
   const json::Value* error = value->member("error");
-  if (error == nullptr || error->stringMember("code") != "badRequest" ||
+  if (error == nullptr || error->stringMember("kind") != "badRequest" ||
       !error->stringMember("message")) {
     std::abort();
   }

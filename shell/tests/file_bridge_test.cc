@@ -21,7 +21,6 @@
 #include <system_error>
 
 #include "bridge/request.h"
-#include "bridge/source_reader.h"
 #include "common/media_type.h"
 #include "common/tests/change_time.h"
 #include "engine/container.h"
@@ -185,9 +184,9 @@ std::string resultHandle(const json::Value& reply) {
   return result ? std::string(result->stringMember("handle").value_or("")) : std::string();
 }
 
-std::string errorCode(const json::Value& reply) {
+std::string errorKind(const json::Value& reply) {
   const auto* error = reply.member("error");
-  return error ? std::string(error->stringMember("code").value_or("")) : std::string();
+  return error ? std::string(error->stringMember("kind").value_or("")) : std::string();
 }
 
 class FileBridgeTest : public ::testing::Test {
@@ -229,7 +228,7 @@ TEST_F(FileBridgeTest, RoundTripGivesTheSameBytesNameAndType) {
     EXPECT_EQ(asText(opened->contents), bytes);
 
     const auto restored = h.run("decrypt", h.choose(container));
-    ASSERT_EQ(errorCode(restored), "");
+    ASSERT_EQ(errorKind(restored), "");
     EXPECT_EQ(restored.member("result")->stringMember("name"), c.name);
     EXPECT_EQ(h.save(resultHandle(restored)), c.name);
     EXPECT_EQ(readFile(downloads / c.name), bytes);
@@ -341,7 +340,7 @@ TEST_F(FileBridgeTest, ASaveAfterTheFirstSavedFileWasChangedIsRefused) {
   fixtures::letChangeTimePass(downloads / "n.txt.hshield");
   std::ofstream(downloads / "n.txt.hshield", std::ios::binary | std::ios::app) << "edited";
   const auto reply = h.ask(R"({"op":"save","result":")" + result + R"("})");
-  EXPECT_EQ(errorCode(reply), "write");
+  EXPECT_EQ(errorKind(reply), "write");
   EXPECT_EQ(listing(downloads), std::vector<std::string>{"n.txt.hshield"});
 }
 
@@ -364,27 +363,35 @@ TEST_F(FileBridgeTest, StoredNamesAreSavedUnderTheirSafeForm) {
   EXPECT_FALSE(fs::exists(tmp.path() / "escape.txt"));
 }
 
-// Failures of decryption leave nothing in Downloads and hold nothing open, with O_TMPFILE and
-// where the file system refuses it.
-TEST_F(FileBridgeTest, RefusedContainersLeaveNothing) {
+// Failures of decryption reach the page as the kind the page tells apart, with the engine's fixed
+// text; they leave nothing in Downloads and hold nothing open, with O_TMPFILE and where the file
+// system refuses it.
+TEST_F(FileBridgeTest, RefusedContainersLeaveNothingAndSayWhy) {
   const std::string bytes = pattern(2 * 1024 * 1024 + 5);
   auto sealed = encryptFile({"doc.bin", ""}, asBytes(bytes), kPassword);
   ASSERT_TRUE(sealed);
   std::string damaged(asText(*sealed));
   damaged[damaged.size() / 2] ^= 1;
+  std::string newer(asText(*sealed));
+  newer[kVersionOffset] = 7;
   writeFile(sources / "good.hshield", asText(*sealed));
   writeFile(sources / "damaged.hshield", damaged);
+  writeFile(sources / "newer.hshield", newer);
   writeFile(sources / "short.hshield", "HELION");
   writeFile(sources / "plain.txt", std::string(100, 'p'));
   const struct {
     const char* file;
     const char* password;
-    const char* message;
+    const char* kind;
+    std::string message;
+    const char* version;  // the reply's "version", or nullptr when it has none
   } cases[] = {
-      {"good.hshield", "wrong password", msg::kFileDecryptFailed},
-      {"damaged.hshield", kPassword.data(), msg::kFileDecryptFailed},
-      {"short.hshield", kPassword.data(), msg::kFileTooSmall},
-      {"plain.txt", kPassword.data(), msg::kFileBadSignature},
+      {"good.hshield", "wrong password", "wrongPassword", msg::kFileDecryptFailed, nullptr},
+      {"damaged.hshield", kPassword.data(), "wrongPassword", msg::kFileDecryptFailed, nullptr},
+      {"newer.hshield", kPassword.data(), "unsupportedVersion",
+       std::string(msg::kFileUnsupportedVersionPrefix) + "7", "7"},
+      {"short.hshield", kPassword.data(), "tooSmall", msg::kFileTooSmall, nullptr},
+      {"plain.txt", kPassword.data(), "notContainer", msg::kFileBadSignature, nullptr},
   };
   for (const bool noTmpfile : {false, true}) {
     if (noTmpfile) setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
@@ -395,8 +402,12 @@ TEST_F(FileBridgeTest, RefusedContainersLeaveNothing) {
         Harness h(downloads);
         const std::string handle = h.choose(sources / c.file);
         const auto reply = h.run("decrypt", handle, c.password);
-        EXPECT_EQ(errorCode(reply), "decrypt");
-        EXPECT_EQ(reply.member("error")->stringMember("message"), c.message);
+        EXPECT_EQ(errorKind(reply), c.kind);
+        const auto* error = reply.member("error");
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->stringMember("message"), c.message);
+        const auto* version = error->member("version");
+        EXPECT_EQ(version ? version->text : "none", c.version ? c.version : "none");
         EXPECT_EQ(listing(downloads), std::vector<std::string>{});
         h.ask(R"({"op":"release","handle":")" + handle + R"("})");
         EXPECT_EQ(openDescriptors(), before);
@@ -441,7 +452,7 @@ TEST_F(FileBridgeTest, ASourceThatChangesFailsWithAReadError) {
     const std::string handle = h.choose(sources / "s.bin");
     writeFile(sources / "s.bin", std::string(c.newSize, 'z'));  // the same file, rewritten
     const auto reply = h.run("encrypt", handle);
-    EXPECT_EQ(errorCode(reply), "read");
+    EXPECT_EQ(errorKind(reply), "read");
     EXPECT_EQ(listing(downloads), std::vector<std::string>{});
   }
 }
@@ -460,7 +471,7 @@ TEST_F(FileBridgeTest, ARewriteThatRestoresTheModificationTimeIsARefusedChange) 
   const struct timespec times[2] = {before.st_atim, before.st_mtim};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   const auto reply = h.run("encrypt", handle);
-  EXPECT_EQ(errorCode(reply), "read");
+  EXPECT_EQ(errorKind(reply), "read");
   EXPECT_EQ(listing(downloads), std::vector<std::string>{});
 }
 
@@ -504,7 +515,7 @@ TEST_F(FileBridgeTest, AContainerChangedBetweenItsTwoReadingsGivesNothingOfTheCh
   };
   const auto reply = h.run("decrypt", h.choose(sources / "c.hshield"));
   unsetenv("HSHIELD_TEST_NO_TMPFILE");
-  EXPECT_EQ(errorCode(reply), "read");
+  EXPECT_EQ(errorKind(reply), "read");
   const auto* error = reply.member("error");
   ASSERT_NE(error, nullptr);
   EXPECT_NE(error->stringMember("message").value_or("").find("changed"), std::string::npos);
@@ -516,53 +527,6 @@ TEST_F(FileBridgeTest, AContainerChangedBetweenItsTwoReadingsGivesNothingOfTheCh
   written.resize(static_cast<std::size_t>(n));
   EXPECT_TRUE(written == first.substr(0, written.size())) << written.size() << " bytes written";
   EXPECT_EQ(listing(downloads), std::vector<std::string>{});
-}
-
-// While it is read, by the reader itself: cut short, or longer than when it was chosen; through
-// read() and through the bytes it lends from a mapping, which must be the file's own.
-TEST_F(FileBridgeTest, TheSourceReaderNoticesAFileChangingUnderIt) {
-  const struct {
-    const char* what;
-    std::size_t sizeNow;
-  } cases[] = {{"unchanged", 6000}, {"shrinks", 3000}, {"grows", 9000}};
-  const std::string content = pattern(6000);
-  for (const bool lending : {false, true}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (lending ? ", lent" : ", read"));
-      writeFile(sources / "r.bin", content);
-      Fd fd(open((sources / "r.bin").c_str(), O_RDONLY | O_CLOEXEC));
-      std::atomic<std::uint64_t> done{0};
-      std::atomic<bool> cancel{false};
-      SourceReader reader(fd.get(), "r.bin", 6000, done, cancel);
-      ASSERT_TRUE(reader.canLend());
-      std::string seen;
-      const auto next = [&]() -> Result<std::size_t> {
-        if (!lending) {
-          std::array<std::uint8_t, 2000> buf{};
-          auto n = reader.read(buf);
-          if (n) seen.append(reinterpret_cast<const char*>(buf.data()), *n);
-          return n;
-        }
-        return reader.lend(2000, [&](ByteView view) -> Result<void> {
-          seen.append(reinterpret_cast<const char*>(view.data()), view.size());
-          return {};
-        });
-      };
-      ASSERT_TRUE(next());
-      ASSERT_EQ(truncate((sources / "r.bin").c_str(), static_cast<off_t>(c.sizeNow)), 0);
-      Result<std::size_t> n = std::size_t{0};
-      do n = next();
-      while (n && *n > 0);
-      if (c.sizeNow == content.size()) {
-        EXPECT_TRUE(n);
-        EXPECT_EQ(seen, content);
-        EXPECT_EQ(done, content.size());
-      } else {
-        EXPECT_FALSE(n);
-        EXPECT_TRUE(reader.failure());
-      }
-    }
-  }
 }
 
 // A second choose while the chooser is open shows no second one and gets no file; the first is
@@ -597,7 +561,7 @@ TEST_F(FileBridgeTest, MissingDownloadsIsMadeAndOneThatCannotBeIsAWriteError) {
   }
   writeFile(tmp.path() / "afile", "");
   Harness h(tmp.path() / "afile" / "Downloads");
-  EXPECT_EQ(errorCode(h.run("encrypt", h.choose(sources / "m.txt"))), "write");
+  EXPECT_EQ(errorKind(h.run("encrypt", h.choose(sources / "m.txt"))), "write");
 }
 
 // Runs `body` in a child process; true when it exited with 0.
@@ -618,7 +582,7 @@ TEST_F(FileBridgeTest, AFullDiskOrAReadOnlyDownloadsIsAWriteErrorThatLeavesNothi
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
     Harness h(downloads);
     const auto reply = h.run("encrypt", h.choose(sources / "big.bin"));
-    return errorCode(reply) == "write" && listing(downloads).empty() ? 0 : 1;
+    return errorKind(reply) == "write" && listing(downloads).empty() ? 0 : 1;
   }));
   // A folder the user cannot write to; the child gives up root's powers first where it has them.
   fs::permissions(tmp.path(),
@@ -631,7 +595,7 @@ TEST_F(FileBridgeTest, AFullDiskOrAReadOnlyDownloadsIsAWriteErrorThatLeavesNothi
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
     Harness h(downloads);
     const auto reply = h.run("encrypt", h.choose(sources / "big.bin"));
-    return errorCode(reply) == "write" && listing(downloads).empty() ? 0 : 1;
+    return errorKind(reply) == "write" && listing(downloads).empty() ? 0 : 1;
   }));
   fs::permissions(downloads, fs::perms::owner_all);
 }
@@ -678,8 +642,9 @@ TEST_F(FileBridgeTest, ForgedRequestsAreRefusedAndDoNothing) {
       "[]",
       R"({"op":"nothing"})",
       R"({"op":7})",
-      R"({"op":"hello","extra":1})",
-      R"({"op":"hello","op":"hello"})",
+      R"({"op":"hello"})",
+      R"({"op":"launchFile","extra":1})",
+      R"({"op":"launchFile","op":"launchFile"})",
       R"({"op":"encrypt","job":"j","file":")" + path + R"(","password":"p"})",
       R"({"op":"encrypt","job":"j","file":"../../etc/passwd","password":"p"})",
       R"({"op":"decrypt","job":"j","file":"0123456789abcdef0123456789abcdef","password":"p"})",
@@ -701,7 +666,7 @@ TEST_F(FileBridgeTest, ForgedRequestsAreRefusedAndDoNothing) {
   for (const auto& request : requests) {
     const auto reply = h.ask(request);
     const bool refused =
-        errorCode(reply) == "badRequest" ||
+        errorKind(reply) == "badRequest" ||
         // a name is no path: no drop of that name was recorded
         (reply.member("file") && reply.member("file")->kind == json::Value::Kind::kNull);
     EXPECT_TRUE(refused) << request;
@@ -768,7 +733,7 @@ TEST_F(FileBridgeTest, AJobIdInUseIsBusyUntilItsJobHasEnded) {
   const std::string file = h.choose(sources / "a.txt");
   std::optional<std::string> first;
   h.send(jobRequest("encrypt", "same", file), first);
-  EXPECT_EQ(errorCode(h.ask(jobRequest("decrypt", "same", file))), "busy");
+  EXPECT_EQ(errorKind(h.ask(jobRequest("decrypt", "same", file))), "busy");
   h.waitFor(first);
   EXPECT_FALSE(resultHandle(*json::parse(*first)).empty()) << *first;
   // Ended: the id may be used again.
@@ -808,7 +773,7 @@ TEST_F(FileBridgeTest, ACancelAfterTheJobEndedKeepsItsErrorAndDropsItsResult) {
     std::string_view op;
     std::string reply;
   } cases[] = {
-      {"decrypt", "decrypt"},
+      {"decrypt", "tooSmall"},
       {"encrypt", "cancelled"},
   };
   for (const auto& c : cases) {
@@ -818,7 +783,7 @@ TEST_F(FileBridgeTest, ACancelAfterTheJobEndedKeepsItsErrorAndDropsItsResult) {
     EXPECT_EQ(h.ask(R"({"op":"cancel","job":"late"})").members.size(), 0u);
     h.waitFor(reply);
     const auto got = *json::parse(*reply);
-    EXPECT_EQ(got.member("cancelled") ? "cancelled" : errorCode(got), c.reply) << *reply;
+    EXPECT_EQ(got.member("cancelled") ? "cancelled" : errorKind(got), c.reply) << *reply;
   }
   EXPECT_EQ(listing(downloads), std::vector<std::string>{});
 }
@@ -842,7 +807,7 @@ TEST_F(FileBridgeTest, FilesJobsAndResultsAreCappedWithABusyAnswerThatDoesNothin
   const std::size_t descriptors = openDescriptors();
   for (const std::string request :
        {R"({"op":"choose"})", matchA.c_str(), R"({"op":"launchFile"})"}) {
-    EXPECT_EQ(errorCode(h.ask(request)), "busy") << request;
+    EXPECT_EQ(errorKind(h.ask(request)), "busy") << request;
   }
   EXPECT_EQ(h.choosersShown, shown);  // no chooser, nothing opened
   EXPECT_EQ(openDescriptors(), descriptors);
@@ -856,7 +821,7 @@ TEST_F(FileBridgeTest, FilesJobsAndResultsAreCappedWithABusyAnswerThatDoesNothin
   for (std::size_t i = 0; i < kMaxRunningJobs; ++i) {
     h.send(jobRequest("encrypt", "r" + std::to_string(i), files[i]), running[i]);
   }
-  EXPECT_EQ(errorCode(h.ask(jobRequest("encrypt", "extra", files[9]))), "busy");
+  EXPECT_EQ(errorKind(h.ask(jobRequest("encrypt", "extra", files[9]))), "busy");
   for (auto& reply : running) h.waitFor(reply);
 
   // Results: running jobs count against the cap as the results they will be.
@@ -868,12 +833,12 @@ TEST_F(FileBridgeTest, FilesJobsAndResultsAreCappedWithABusyAnswerThatDoesNothin
   std::optional<std::string> last[2];
   h.send(jobRequest("encrypt", "x", files[1]), last[0]);
   h.send(jobRequest("encrypt", "y", files[2]), last[1]);
-  EXPECT_EQ(errorCode(h.ask(jobRequest("encrypt", "z", files[3]))), "busy");
+  EXPECT_EQ(errorKind(h.ask(jobRequest("encrypt", "z", files[3]))), "busy");
   for (auto& reply : last) {
     h.waitFor(reply);
     results.push_back(resultHandle(*json::parse(*reply)));
   }
-  EXPECT_EQ(errorCode(h.run("encrypt", files[0])), "busy");
+  EXPECT_EQ(errorKind(h.run("encrypt", files[0])), "busy");
   EXPECT_EQ(h.ask(R"({"op":"release","handle":")" + results[0] + R"("})").members.size(), 0u);
   EXPECT_FALSE(resultHandle(h.run("encrypt", files[0])).empty());
   for (const auto& r : results) EXPECT_FALSE(r.empty());
@@ -886,8 +851,8 @@ TEST_F(FileBridgeTest, AThreadThatCannotBeMadeIsABusyAnswerThatLeavesNothing) {
   const std::string file = h.choose(sources / "a.txt");
   h.failThreads = true;
   const auto refused = h.run("encrypt", file, "pw", "t");
-  EXPECT_EQ(errorCode(refused), "busy");
-  EXPECT_EQ(errorCode(h.ask(R"({"op":"progress","job":"t"})")), "badRequest");  // no record
+  EXPECT_EQ(errorKind(refused), "busy");
+  EXPECT_EQ(errorKind(h.ask(R"({"op":"progress","job":"t"})")), "badRequest");  // no record
   h.failThreads = false;
   EXPECT_FALSE(resultHandle(h.run("encrypt", file, "pw", "t")).empty());
   EXPECT_EQ(listing(downloads), std::vector<std::string>{});
@@ -926,14 +891,13 @@ TEST(Request, TextsOverTheLimitAreRefusedUnread) {
     std::string text;
     std::string refusal;  // empty: accepted
   } cases[] = {
-      {padded(R"({"op":"hello"})", kLimit), ""},
-      {padded(R"({"op":"hello"})", kLimit + 1), "request too long"},
+      {padded(R"({"op":"launchFile"})", kLimit), ""},
+      {padded(R"({"op":"launchFile"})", kLimit + 1), "request too long"},
       {std::string(kLimit + 1, '['), "request too long"},
   };
   for (const auto& c : cases) {
     const auto parsed = parseRequest(c.text);
-    const auto* refusal = std::get_if<std::string>(&parsed);
-    EXPECT_EQ(refusal ? *refusal : "", c.refusal) << c.text.size();
+    EXPECT_EQ(parsed ? "" : parsed.error(), c.refusal) << c.text.size();
   }
 }
 
@@ -941,13 +905,14 @@ TEST(Request, TextsOverTheLimitAreRefusedUnread) {
 TEST(Request, OnlyFlatObjectsOfTheOpsMembersAreRead) {
   const std::string file(32, 'a');
   const std::string refused[] = {
-      R"({"op":"hello","x":[]})",
-      R"({"op":"hello","x":{}})",
-      R"({"op":["hello"]})",
-      R"({"op":"hello","job":null})",
-      R"({"op":"hello","job":true})",
-      R"({"op":"hello"}{})",
-      R"({"op":"hello",})",
+      R"({"op":"launchFile","x":[]})",
+      R"({"op":"launchFile","x":{}})",
+      R"({"op":["launchFile"]})",
+      R"({"op":"launchFile","job":null})",
+      R"({"op":"launchFile","job":true})",
+      R"({"op":"launchFile"}{})",
+      R"({"op":"launchFile",})",
+      R"({"op":"hello"})",
       R"({"op":"progress","job":"a","job":"a"})",
       R"({"op":"progress","job":1})",
       R"({"op":"matchDrop","name":"a","size":1.5,"lastModified":0})",
@@ -957,23 +922,23 @@ TEST(Request, OnlyFlatObjectsOfTheOpsMembersAreRead) {
       "[" + std::string(100000, '[') + "]",
   };
   for (const auto& text : refused) {
-    EXPECT_TRUE(std::holds_alternative<std::string>(parseRequest(text))) << text.substr(0, 80);
+    EXPECT_FALSE(parseRequest(text)) << text.substr(0, 80);
   }
 
   const auto parsed = parseRequest(R"( {"password":"a\u00e9\ud83d\ude00\ud800\"","op":"decrypt",)"
                                    R"("file":")" +
                                    file + R"(","job":"j-1"} )");
-  ASSERT_TRUE(std::holds_alternative<Request>(parsed));
-  const Request& r = std::get<Request>(parsed);
+  ASSERT_TRUE(parsed) << parsed.error();
+  const Request& r = *parsed;
   EXPECT_EQ(r.op, Op::kDecrypt);
   EXPECT_EQ(asText(r.password), "a\u00e9\U0001F600\uFFFD\"");
   EXPECT_EQ(r.handle, file);
   EXPECT_EQ(r.job, "j-1");
   const auto drop =
       parseRequest(R"({"op":"matchDrop","name":"a b","size":7,"lastModified":-1.5e3})");
-  ASSERT_TRUE(std::holds_alternative<Request>(drop));
-  EXPECT_EQ(std::get<Request>(drop).size, 7u);
-  EXPECT_EQ(std::get<Request>(drop).lastModified, -1500.0);
+  ASSERT_TRUE(drop) << drop.error();
+  EXPECT_EQ(drop->size, 7u);
+  EXPECT_EQ(drop->lastModified, -1500.0);
 }
 
 // The page names what its chooser is for from a closed set; anything else shows no chooser.
@@ -991,7 +956,7 @@ TEST_F(FileBridgeTest, TheChooserIsShownForTheKindThePageNames) {
       {R"({"op":"choose","accept":""})", std::nullopt},
       {R"({"op":"choose","accept":1})", std::nullopt},
       {R"({"op":"choose","accept":null})", std::nullopt},
-      {R"({"op":"hello","accept":"image"})", std::nullopt},
+      {R"({"op":"launchFile","accept":"image"})", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request);
@@ -1003,7 +968,7 @@ TEST_F(FileBridgeTest, TheChooserIsShownForTheKindThePageNames) {
       EXPECT_EQ(h.chooserKind, *c.shown);
     } else {
       EXPECT_EQ(h.choosersShown, 0);
-      EXPECT_EQ(errorCode(reply), "badRequest");
+      EXPECT_EQ(errorKind(reply), "badRequest");
     }
   }
 }
