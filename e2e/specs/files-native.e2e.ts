@@ -321,6 +321,7 @@ describe.runIf(target === 'webkit')("files through the window's own engine", () 
         ['a request without its fields', { op: 'encrypt' }],
         ['a number for a handle', { op: 'encrypt', job: 'j6', file: 7, password: 'x' }],
         ['an unknown op', { op: 'read', path: canary }],
+        ['a greeting, which has no answer', { op: 'hello' }],
         ['text that is not JSON', `{"op":"save","result":"${canary}"`],
       ];
       const replies = [];
@@ -330,7 +331,7 @@ describe.runIf(target === 'webkit')("files through the window's own engine", () 
       expect(replies).toEqual(
         requests.map(([what]) => [
           what,
-          { error: expect.objectContaining({ code: 'badRequest' }) },
+          { error: expect.objectContaining({ kind: 'badRequest' }) },
         ]),
       );
       // A drop that was never made matches nothing, whatever its name says.
@@ -552,17 +553,20 @@ describe.runIf(target === 'webkit')("files through the window's own engine", () 
     afterAll(() => app?.close());
 
     it('are read up to 65,536 units; a longer text is refused before it is copied', async () => {
-      // A hello padded with spaces to exactly `n` units: it reaches the parser only within the limit.
-      const padded = (n: number) => '{"op":"hello"' + ' '.repeat(n - 14) + '}';
-      const tooLong = { error: { code: 'badRequest', message: 'request too long' } };
-      expect(await postToBridge(app, padded(65_536))).toEqual({ version: 1 });
+      // A drop match (of a drop never made) padded with spaces to exactly `n` units: it reaches
+      // the parser only within the limit.
+      const request = '{"op":"matchDrop","name":"x","size":0,"lastModified":0';
+      const padded = (n: number) => request + ' '.repeat(n - request.length - 1) + '}';
+      const noMatch = { file: null };
+      const tooLong = { error: { kind: 'badRequest', message: 'request too long' } };
+      expect(await postToBridge(app, padded(65_536))).toEqual(noMatch);
       expect(await postToBridge(app, padded(65_537))).toEqual(tooLong);
       expect(await postToBridge(app, padded(64 * MIB))).toEqual(tooLong);
       // Within the limit in units, over it as UTF-8: the parser refuses it the same way.
-      expect(
-        await postToBridge(app, '{"op":"hello","x":"' + '\u00e9'.repeat(33_000) + '"}'),
-      ).toEqual(tooLong);
-      expect(await postToBridge(app, '{"op":"hello"}')).toEqual({ version: 1 });
+      expect(await postToBridge(app, request + ',"x":"' + '\u00e9'.repeat(33_000) + '"}')).toEqual(
+        tooLong,
+      );
+      expect(await postToBridge(app, request + '}')).toEqual(noMatch);
     });
   });
 

@@ -26,11 +26,36 @@ export interface NativeResult {
   type: string;
 }
 
-export interface BridgeError {
-  code: 'badRequest' | 'decrypt' | 'read' | 'write' | 'busy' | string;
-  message: string;
-  reason?: string;
-}
+/**
+ * What went wrong, as the window's engine names it. The container kinds come only from a
+ * decryption; `refused` is input the engine would not take (the message says why).
+ */
+export type ErrorKind =
+  | 'read'
+  | 'write'
+  | 'refused'
+  | 'tooSmall'
+  | 'notContainer'
+  | 'unsupportedVersion'
+  | 'wrongPassword'
+  | 'busy'
+  | 'badRequest';
+
+const ERROR_KINDS: ReadonlySet<string> = new Set<ErrorKind>([
+  'read',
+  'write',
+  'refused',
+  'tooSmall',
+  'notContainer',
+  'unsupportedVersion',
+  'wrongPassword',
+  'busy',
+  'badRequest',
+]);
+
+export type BridgeError =
+  | { kind: Exclude<ErrorKind, 'unsupportedVersion'>; message: string }
+  | { kind: 'unsupportedVersion'; message: string; version: number };
 
 /** How a job ended. */
 export type JobReply = { result: NativeResult } | { error: BridgeError } | { cancelled: true };
@@ -119,11 +144,14 @@ function resultRef(op: string, value: unknown): NativeResult {
 }
 
 function bridgeError(op: string, value: unknown): BridgeError {
-  if (!isRecord(value) || typeof value.code !== 'string' || typeof value.message !== 'string') {
-    throw malformed(op);
+  if (!isRecord(value) || typeof value.message !== 'string') throw malformed(op);
+  const { kind, message, version } = value;
+  if (typeof kind !== 'string' || !ERROR_KINDS.has(kind)) throw malformed(op);
+  if (kind !== 'unsupportedVersion') {
+    return { kind: kind as Exclude<ErrorKind, 'unsupportedVersion'>, message };
   }
-  const { code, message, reason } = value;
-  return typeof reason === 'string' ? { code, message, reason } : { code, message };
+  if (!isCount(version)) throw malformed(op);
+  return { kind, message, version };
 }
 
 /**

@@ -141,7 +141,7 @@ describe('a file the window holds', () => {
   });
 
   it.each([
-    ['an error reply', { error: { code: 'write', message: 'No space left on device.' } }],
+    ['an error reply', { error: { kind: 'write', message: 'No space left on device.' } }],
     ['a refused request', { error: 'not an error record' }],
   ])(
     'a save the window answers with %s is logged as failed, never as started',
@@ -217,7 +217,7 @@ describe('a file the window holds', () => {
     for (const answer of [
       { result: ENCRYPTED },
       { result: { ...ENCRYPTED, handle: handle('d') } },
-      { error: { code: 'read', message: 'The source changed while it was read.' } },
+      { error: { kind: 'read', message: 'The source changed while it was read.' } },
     ]) {
       const { run } = await startJob(ws, 'file-encrypt');
       win.finish(answer);
@@ -342,30 +342,47 @@ describe('files the window does not hold', () => {
   });
 });
 
-describe('the window engine refusing a container', () => {
+describe('the window engine refusing a job', () => {
   const SENTENCE = 'Incorrect password or corrupt container. Metadata could not be recovered.';
+  // Each kind of failure the window names, and the words the module logs for it: a decryption's
+  // container refusals in the page engine's fixed texts, everything else in the window's words.
   it.each([
-    ['decrypt', MESSAGES.fileDecryptFailed, MESSAGES.fileDecryptFailed],
-    ['decrypt', MESSAGES.fileTooSmall, MESSAGES.fileTooSmall],
-    ['decrypt', MESSAGES.fileSignature, MESSAGES.fileSignature],
-    ['decrypt', 'Unsupported file version: 2', 'Unsupported file version: 2'],
-    ['decrypt', 'The cryptographic library reported an error.', MESSAGES.fileDecryptFailed],
-    ['read', 'Short read.', 'The file could not be read.'],
-    ['write', 'No space left on device.', 'No space left on device.'],
-  ])('%s "%s" is logged as "%s"', async (code, message, shown) => {
-    const { win, ws } = inWindow();
-    await chooseNative(
-      { win, ws },
+    ['file-decrypt', { kind: 'wrongPassword', message: 'x' }, MESSAGES.fileDecryptFailed],
+    ['file-decrypt', { kind: 'tooSmall', message: 'x' }, MESSAGES.fileTooSmall],
+    ['file-decrypt', { kind: 'notContainer', message: 'x' }, MESSAGES.fileSignature],
+    [
       'file-decrypt',
-      nativeFile('a.hshield', 10, { container: true }),
-    );
-    const { run } = await startJob(ws, 'file-decrypt');
-    win.finish({ error: { code, message } });
+      { kind: 'unsupportedVersion', message: 'x', version: 2 },
+      'Unsupported file version: 2',
+    ],
+    ['file-decrypt', { kind: 'refused', message: 'Bad key.' }, MESSAGES.fileDecryptFailed],
+    ['file-decrypt', { kind: 'read', message: 'Short read.' }, 'The file could not be read.'],
+    ['file-decrypt', { kind: 'write', message: 'No space left.' }, 'No space left.'],
+    ['file-decrypt', { kind: 'busy', message: 'One job at a time.' }, 'One job at a time.'],
+    ['file-encrypt', { kind: 'refused', message: 'Too large.' }, 'Too large.'],
+    ['file-encrypt', { kind: 'read', message: 'Short read.' }, 'The file could not be read.'],
+    [
+      'file-decrypt',
+      { kind: 'unsupportedVersion', message: 'x' },
+      'The window answered "decrypt" with a malformed reply.',
+    ],
+    [
+      'file-decrypt',
+      { code: 'decrypt', message: 'x' },
+      'The window answered "decrypt" with a malformed reply.',
+    ],
+  ] as const)('%s, %j, logs "%s"', async (id, error, shown) => {
+    const { win, ws } = inWindow();
+    const container = id === 'file-decrypt';
+    await chooseNative({ win, ws }, id, nativeFile('a.hshield', 10, { container }));
+    const { run } = await startJob(ws, id);
+    win.finish({ error });
     await run;
-    expect(ws.messages()[0]).toBe(`File decryption error: ${shown}`);
+    const verb = container ? 'decryption' : 'encryption';
+    expect(ws.messages()[0]).toBe(`File ${verb} error: ${shown}`);
     expect(ws.state).toMatchObject({
       securityStatus: 'error',
-      statusMessage: SENTENCE,
+      statusMessage: container ? SENTENCE : `File encryption failed: ${shown}`,
     } satisfies Partial<WorkspaceState>);
   });
 

@@ -62,7 +62,7 @@ export function fakeWindow() {
       case 'release':
         return {};
       default:
-        return { error: { code: 'badRequest', message: 'Unknown request.' } };
+        return { error: { kind: 'badRequest', message: 'Unknown request.' } };
     }
   };
 
