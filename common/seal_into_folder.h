@@ -28,14 +28,14 @@ struct FolderJob {
   // Without it (a pipe, a terminal) the source is read once.
   std::optional<FileState> opened;
 
-  std::string folder;      // where the result is made
+  std::string folder;      // where the result is made; it must exist
   std::string resultName;  // names the result in messages of writing it
   // Set: encrypt, storing this name and type. Not set: decrypt.
   std::optional<FileInfo> encryptAs;
   std::string_view password;
 
-  // After each piece read: its size, and how much the whole job reads (twice the source's size
-  // when a decryption reads it twice, known only once that is decided).
+  // After each piece read: its size, and how much the whole job reads (the source's size, twice
+  // it when a decryption reads it twice; 0 for a source without a state).
   std::function<void(std::size_t read, std::uint64_t total)> progress;
   // When it becomes true the job stops at its next piece and fails with kCancelled.
   const std::atomic<bool>* cancel = nullptr;
@@ -44,9 +44,9 @@ struct FolderJob {
 };
 
 struct FolderResult {
-  AtomicFile file;  // complete, verified and synced, without its final name
-  FileInfo info;    // decrypting: as the container stores it; encrypting: what was stored
-  std::uint64_t size = 0;
+  AtomicFile file;         // complete, verified and synced, without its final name
+  FileInfo info;           // decrypting: as the container stores it; encrypting: what was stored
+  std::uint64_t size = 0;  // of the result file
 };
 
 // Makes the result of `job` in its folder: an unnamed file where the file system has them, else a

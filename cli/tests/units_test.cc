@@ -28,6 +28,7 @@ TEST(SafeName, ContainerStem) {
   EXPECT_EQ(containerStem("dir/report.pdf.hshield"), "report.pdf");
   EXPECT_EQ(containerStem("plain.bin"), "plain.bin");
   EXPECT_EQ(containerStem(".hshield"), ".hshield");
+  EXPECT_EQ(containerStem("a/b\\report.pdf.hshield"), "report.pdf");  // a name made on Windows
 }
 
 TEST(MediaType, FromTheExtensionOrEmpty) {
