@@ -1,6 +1,5 @@
 // HelionShield: one window whose web view shows the interface page compiled into this program.
 
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -8,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/automation.h"
 #include "app/settings_thread.h"
 #include "common/about.h"
 #include "common/core_dumps.h"
@@ -64,21 +62,6 @@ std::optional<std::string> launchFile(int argc, char** argv) {
   return std::nullopt;
 }
 
-// Where a file system refuses unnamed files, a result of the file bridge has a hidden name in
-// Downloads until it is released: an interrupted program removes those too.
-extern "C" void onTerminatingSignal(int sig) {
-  hshield::removePendingFilesFromSignal();
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void removeHiddenResultsOnSignals() {
-  struct sigaction sa {};
-  sa.sa_handler = onTerminatingSignal;
-  sigemptyset(&sa.sa_mask);
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,19 +77,22 @@ int main(int argc, char** argv) {
   // the files the CLI restores. WebKit writes a download into a file of its own and moves it
   // over the one claimed for it, so the claim's mode alone is not enough.
   umask(077);
-  removeHiddenResultsOnSignals();
+  // Where a file system refuses unnamed files, a result of the file bridge has a hidden name in
+  // Downloads until it is released: an interrupted program removes those too.
+  hshield::installSignalCleanup();
 
   // Before any thread or WebKit starts: a build without automation never opens the inspector.
-  if (!hshield::app::kAutomationBuilt) hshield::app::removeInspectorVariables();
+  hshield::platform::prepareProcess();
 
   const auto shell = hshield::platform::makeWindowShell();
 
   auto settings = hshield::app::buildSettingsOnThread();
   if (const auto* error = std::get_if<std::string>(&settings)) return reportStartupFailure(*error);
 
-  if (const auto error =
-          shell->run(std::get<hshield::app::AppSettings>(settings), launchFile(argc, argv))) {
-    return reportStartupFailure("error while running the application: " + *error);
+  if (const auto ran =
+          shell->run(std::get<hshield::app::AppSettings>(settings), launchFile(argc, argv));
+      !ran) {
+    return reportStartupFailure("error while running the application: " + ran.error());
   }
   return 0;
 }

@@ -5,14 +5,6 @@
 
 namespace hshield::app {
 
-// Whether this build lets a WebDriver session drive the window (the CMake option HS_AUTOMATION:
-// on for the tests and the benchmarks, off for what users install).
-#if defined(HS_AUTOMATION)
-inline constexpr bool kAutomationBuilt = true;
-#else
-inline constexpr bool kAutomationBuilt = false;
-#endif
-
 // The environment variables through which WebKitGTK opens its remote inspector, the channel
 // automation runs over: whoever sets one can drive the window without any authentication.
 inline constexpr std::array<std::string_view, 2> kInspectorVariables = {

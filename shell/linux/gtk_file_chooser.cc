@@ -1,13 +1,18 @@
+// The platform's open dialog, for the page's <input type=file> and for the file bridge's chooser.
+
 #include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bridge/chooser.h"
 #include "linux/webkit_parts.h"
 
 namespace hshield::linux_shell {
+namespace {
 
+// Calls `then` with the language the page's document states (empty when it cannot be read).
 void withPageLanguage(WebKitWebView* view, std::function<void(std::string)> then) {
   struct Pending {
     WebKitWebView* view;
@@ -33,6 +38,8 @@ void withPageLanguage(WebKitWebView* view, std::function<void(std::string)> then
       new Pending{WEBKIT_WEB_VIEW(g_object_ref(view)), std::move(then)});
 }
 
+// A chooser for opening a file of that kind over the view's window: titled, with the kind's filter
+// first and "All files" beside it, in `language`.
 GtkFileChooserNative* newFileChooser(WebKitWebView* view, bridge::ChooserKind kind,
                                      const std::string& language) {
   const bridge::ChooserTexts texts = bridge::chooserTexts(kind, language);
@@ -70,23 +77,23 @@ GtkFileChooserNative* newFileChooser(WebKitWebView* view, bridge::ChooserKind ki
   return dialog;
 }
 
-namespace {
+struct PendingDialog {
+  OpenAnswer answer;
+};
 
-void onChooserResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
-  // Both were kept alive for this answer only.
-  g_autoptr(WebKitFileChooserRequest) request = static_cast<WebKitFileChooserRequest*>(data);
+void onOpenResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
+  const std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
   g_autoptr(GtkNativeDialog) ownedDialog = dialog;
   if (response != GTK_RESPONSE_ACCEPT) {
-    webkit_file_chooser_request_cancel(request);
+    pending->answer(std::nullopt);
     return;
   }
-  const std::unique_ptr<GSList, decltype(&g_slist_free)> files(
-      gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog)), g_slist_free);
-  g_autoptr(GPtrArray) names = g_ptr_array_new_with_free_func(g_free);
-  for (GSList* l = files.get(); l != nullptr; l = l->next) g_ptr_array_add(names, l->data);
-  g_ptr_array_add(names, nullptr);
-  webkit_file_chooser_request_select_files(request,
-                                           reinterpret_cast<const gchar* const*>(names->pdata));
+  std::vector<std::string> paths;
+  GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+  for (GSList* l = files; l != nullptr; l = l->next)
+    paths.emplace_back(static_cast<gchar*>(l->data));
+  g_slist_free_full(files, g_free);
+  pending->answer(std::move(paths));
 }
 
 // What the page's <input accept> asks for, from the media types WebKit passes on (it drops
@@ -101,27 +108,49 @@ bridge::ChooserKind kindOf(WebKitFileChooserRequest* request) {
 }
 
 gboolean runFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request, gpointer) {
-  g_object_ref(request);
-  withPageLanguage(view, [view, request](std::string language) {
-    const bridge::ChooserKind kind = kindOf(request);
-    GtkFileChooserNative* dialog = newFileChooser(view, kind, language);
-    gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog),
-                                         webkit_file_chooser_request_get_select_multiple(request));
-    if (kind == bridge::ChooserKind::kAnyFile) {
-      if (GtkFileFilter* pageFilter = webkit_file_chooser_request_get_mime_types_filter(request)) {
-        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), pageFilter);
-        gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(dialog), pageFilter);
-      }
-    }
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-    // The request's reference goes to the answer.
-    g_signal_connect(dialog, "response", G_CALLBACK(onChooserResponse), request);
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
-  });
+  OpenDialog open{kindOf(request),
+                  webkit_file_chooser_request_get_select_multiple(request) != FALSE, nullptr};
+  if (open.kind == bridge::ChooserKind::kAnyFile)
+    open.pageFilter = webkit_file_chooser_request_get_mime_types_filter(request);
+  // The request is kept alive for its answer.
+  showOpenDialog(view, open,
+                 [request = WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request))](
+                     std::optional<std::vector<std::string>> paths) {
+                   g_autoptr(WebKitFileChooserRequest) owned = request;
+                   if (!paths) {
+                     webkit_file_chooser_request_cancel(request);
+                     return;
+                   }
+                   std::vector<const gchar*> names;
+                   for (const std::string& path : *paths) names.push_back(path.c_str());
+                   names.push_back(nullptr);
+                   webkit_file_chooser_request_select_files(request, names.data());
+                 });
   return TRUE;
 }
 
 }  // namespace
+
+void showOpenDialog(WebKitWebView* view, const OpenDialog& open, OpenAnswer answer) {
+  // The page's filter is the request's: held until the dialog has it.
+  GtkFileFilter* pageFilter =
+      open.pageFilter != nullptr ? GTK_FILE_FILTER(g_object_ref(open.pageFilter)) : nullptr;
+  withPageLanguage(view, [view, kind = open.kind, multiple = open.multiple, pageFilter,
+                          answer = std::move(answer)](std::string language) mutable {
+    GtkFileChooserNative* dialog = newFileChooser(view, kind, language);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_select_multiple(chooser, multiple);
+    if (pageFilter != nullptr) {
+      gtk_file_chooser_add_filter(chooser, pageFilter);
+      gtk_file_chooser_set_filter(chooser, pageFilter);
+      g_object_unref(pageFilter);
+    }
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    g_signal_connect(dialog, "response", G_CALLBACK(onOpenResponse),
+                     new PendingDialog{std::move(answer)});
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  });
+}
 
 void useFileChooserWithAllFiles(WebKitWebView* view) {
   g_signal_connect(view, "run-file-chooser", G_CALLBACK(runFileChooser), nullptr);

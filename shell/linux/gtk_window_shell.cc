@@ -3,11 +3,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdlib>
 #include <string>
 #include <utility>
 
-#include "app/automation.h"
+#include "linux/automation_hooks.h"
 #include "linux/rendering_policy.h"
 #include "linux/web_helpers.h"
 #include "linux/webkit_parts.h"
@@ -19,16 +18,15 @@ namespace {
 
 class GtkWindowShell final : public WindowShell {
  public:
-  std::optional<std::string> run(const app::AppSettings& settings,
-                                 std::optional<std::string> launchFile) override;
+  Result<void> run(const app::AppSettings& settings,
+                   std::optional<std::string> launchFile) override;
 
  private:
   WebKitWebView* createView(const app::WindowSettings& window) const;
   GtkWidget* createWindow(const app::WindowSettings& window, WebKitWebView* view) const;
   void abandonLaunch(std::string error, bool inEventLoop);
-  // The steps of run(), in their order.
-  void allowAutomation();
-  std::optional<std::string> openWindow(const app::WindowSettings& window);
+  Result<void> launchOutcome() const;
+  Result<void> openWindow(const app::WindowSettings& window);
 
   const app::AppSettings* settings_ = nullptr;
   WebKitWebContext* context_ = nullptr;
@@ -72,12 +70,6 @@ void blockZoomShortcuts(GtkWidget* window, WebKitWebView* view) {
                    nullptr);
 }
 
-// The driver that starts us for WebDriver sessions announces itself through this variable
-// (which a build without automation has removed at start).
-bool startedByWebdriver() {
-  return app::kAutomationBuilt && std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
-}
-
 // The page's dark ground (its body's background). The window and the web view are painted with it
 // from the start, so the frames before the page's first paint are not white.
 constexpr GdkRGBA kPageGround{9 / 255.0, 11 / 255.0, 20 / 255.0, 1.0};
@@ -92,7 +84,7 @@ WebKitWebView* GtkWindowShell::createView(const app::WindowSettings& window) con
                FALSE, nullptr);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
                                             "settings", webSettings, "is-controlled-by-automation",
-                                            startedByWebdriver(), nullptr));
+                                            linux_shell::automation::startedByDriver(), nullptr));
   if (view != nullptr) webkit_web_view_set_background_color(view, &kPageGround);
   return view;
 }
@@ -149,36 +141,16 @@ void GtkWindowShell::abandonLaunch(std::string error, bool inEventLoop) {
   if (inEventLoop) gtk_main_quit();
 }
 
-// Without automation built in, nothing below is compiled, so the program cannot even ask
-// WebKit for it.
-void GtkWindowShell::allowAutomation() {
-  if constexpr (app::kAutomationBuilt) {
-    webkit_web_context_set_automation_allowed(context_, TRUE);
-    g_signal_connect(
-        context_, "automation-started",
-        G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-          auto* self = static_cast<GtkWindowShell*>(data);
-          g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
-          webkit_application_info_set_name(info, self->settings_->productName.c_str());
-          webkit_application_info_set_version(info,
-                                              static_cast<guint64>(self->settings_->version.major),
-                                              static_cast<guint64>(self->settings_->version.minor),
-                                              static_cast<guint64>(self->settings_->version.patch));
-          webkit_automation_session_set_application_info(session, info);
-          // The session drives the window users see, not a new one.
-          g_signal_connect(session, "create-web-view",
-                           G_CALLBACK(+[](WebKitAutomationSession*, gpointer shell) {
-                             return static_cast<GtkWindowShell*>(shell)->mainView_;
-                           }),
-                           self);
-        }),
-        this);
-  }
+// A launch abandoned on the way fails with its reason.
+Result<void> GtkWindowShell::launchOutcome() const {
+  if (launchError_) return makeError(*launchError_);
+  return {};
 }
 
-std::optional<std::string> GtkWindowShell::openWindow(const app::WindowSettings& window) {
+Result<void> GtkWindowShell::openWindow(const app::WindowSettings& window) {
   WebKitWebView* view = createView(window);
-  if (view == nullptr) return "the web view of window " + window.label + " cannot be created";
+  if (view == nullptr)
+    return makeError("the web view of window " + window.label + " cannot be created");
   if (mainView_ == nullptr) mainView_ = view;
 
   const auto& devPageUrl = settings_->devPageUrl;
@@ -214,18 +186,18 @@ std::optional<std::string> GtkWindowShell::openWindow(const app::WindowSettings&
     gtk_window_present(GTK_WINDOW(widget));
     gtk_widget_grab_focus(GTK_WIDGET(view));
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings,
-                                               std::optional<std::string> launchFile) {
+Result<void> GtkWindowShell::run(const app::AppSettings& settings,
+                                 std::optional<std::string> launchFile) {
   settings_ = &settings;
   launchFile_ = std::move(launchFile);
   g_set_prgname(settings.identifier.c_str());
   g_set_application_name("Helion Shield");
-  linux_shell::applyRenderingPolicy(startedByWebdriver());
+  linux_shell::applyRenderingPolicy();
   if (!gtk_init_check(nullptr, nullptr)) {
-    return std::string(
+    return makeError(
         "cannot open a display: no graphical session is available (DISPLAY is not set or the "
         "X server cannot be reached)");
   }
@@ -233,7 +205,7 @@ std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings,
     abandonLaunch("the web view cannot be created: " + missing.front() + " is missing from " +
                       HS_WEBKIT_HELPER_DIR,
                   false);
-    return launchError_;
+    return launchOutcome();
   }
 
   // Website data (caches, storage, HSTS) lives in memory only: nothing is written under the
@@ -241,16 +213,18 @@ std::optional<std::string> GtkWindowShell::run(const app::AppSettings& settings,
   context_ = webkit_web_context_new_ephemeral();
   linux_shell::registerPageScheme(context_, settings.pageSet);
   linux_shell::saveDownloadsToUserFolder(context_);
-  allowAutomation();
+  linux_shell::automation::allowSessions(context_, settings, [this] { return mainView_; });
   for (const app::WindowSettings& window : settings.windows) {
-    if (auto error = openWindow(window)) return error;
+    if (auto opened = openWindow(window); !opened) return opened;
   }
 
   gtk_main();
-  return launchError_;
+  return launchOutcome();
 }
 
 }  // namespace
+
+void prepareProcess() { linux_shell::automation::prepareProcess(); }
 
 std::unique_ptr<WindowShell> makeWindowShell() { return std::make_unique<GtkWindowShell>(); }
 

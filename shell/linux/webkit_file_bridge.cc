@@ -3,14 +3,15 @@
 
 #include <openssl/crypto.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bridge/file_bridge.h"
+#include "bridge/replies.h"
 #include "bridge/request.h"
+#include "linux/automation_hooks.h"
 #include "linux/webkit_parts.h"
 
 namespace hshield::linux_shell {
@@ -46,38 +47,17 @@ void postToMainThread(std::function<void()> task) {
       owned, +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-struct ChooserAnswer {
-  std::function<void(std::optional<std::string>)> answer;
-};
-
-void onChooserResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
-  const std::unique_ptr<ChooserAnswer> pending(static_cast<ChooserAnswer*>(data));
-  g_autoptr(GtkNativeDialog) ownedDialog = dialog;
-  std::optional<std::string> path;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    g_autofree gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-    if (name != nullptr) path = name;
-  }
-  pending->answer(std::move(path));
-}
-
 void chooseFile(WebKitWebView* view, bridge::ChooserKind kind,
                 std::function<void(std::optional<std::string>)> answer) {
-#if defined(HS_AUTOMATION)
-  // Tests and benchmarks answer the chooser through the environment; builds for users have no
-  // such way in.
-  if (const char* path = std::getenv("HS_TEST_CHOOSER_FILE"); path != nullptr && *path != '\0') {
-    answer(std::string(path));
+  if (auto path = automation::chooserAnswer()) {
+    answer(std::move(path));
     return;
   }
-#endif
-  withPageLanguage(view, [view, kind, answer = std::move(answer)](std::string language) mutable {
-    GtkFileChooserNative* dialog = newFileChooser(view, kind, language);
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-    g_signal_connect(dialog, "response", G_CALLBACK(onChooserResponse),
-                     new ChooserAnswer{std::move(answer)});
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
-  });
+  showOpenDialog(
+      view, OpenDialog{kind},
+      [answer = std::move(answer)](std::optional<std::vector<std::string>> paths) {
+        answer(paths && !paths->empty() ? std::optional(std::move(paths->front())) : std::nullopt);
+      });
 }
 
 // Whether the page's string may be copied out: its length in UTF-16 units, read from the string
@@ -105,7 +85,7 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessa
   if (!withinRequestLimit(value)) {
     // Refused before a byte of it is copied; the core refuses the same way what passes here but
     // is longer as UTF-8.
-    answer(R"({"error":{"code":"badRequest","message":"request too long"}})");
+    answer(bridge::replies::badRequest("request too long"));
     return TRUE;
   }
   gchar* text = jsc_value_to_string(value);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "bridge/chooser.h"
 #include "page/page_set.h"
@@ -38,11 +39,18 @@ void attachFileBridge(WebKitWebView* view, std::function<std::optional<std::stri
 // Shows the platform's file chooser, always with an "All files" filter besides the page's own.
 void useFileChooserWithAllFiles(WebKitWebView* view);
 
-// Calls `then` with the language the page's document states (empty when it cannot be read).
-void withPageLanguage(WebKitWebView* view, std::function<void(std::string)> then);
-// A chooser for opening a file of that kind over the view's window: titled, with the kind's
-// filter first and "All files" beside it, in `language`.
-GtkFileChooserNative* newFileChooser(WebKitWebView* view, bridge::ChooserKind kind,
-                                     const std::string& language);
+// What an open dialog is for: the kind of file (its title and first filter), whether several
+// files may be chosen, and for a chooser of any file a filter of the page's own, shown first.
+struct OpenDialog {
+  bridge::ChooserKind kind = bridge::ChooserKind::kAnyFile;
+  bool multiple = false;
+  GtkFileFilter* pageFilter = nullptr;
+};
+// The chosen paths, or nothing when the dialog was dismissed.
+using OpenAnswer = std::function<void(std::optional<std::vector<std::string>>)>;
+
+// Shows the platform's open dialog over the view's window, modal, titled and filtered for
+// `open.kind` with "All files" beside, in the language the page's document states.
+void showOpenDialog(WebKitWebView* view, const OpenDialog& open, OpenAnswer answer);
 
 }  // namespace hshield::linux_shell

@@ -53,7 +53,7 @@ TEST(HardwareGl, NeedsARenderNodeAndNoSoftwareOverride) {
 
 // The variables WebKit reads for its painting, as the policy leaves them; each case starts from
 // none set, and the test restores what the process had.
-TEST(RenderingPolicy, SoftwareGlPaintsWithoutCompositorOutsideWebDriverAndKeepsUserValues) {
+TEST(RenderingPolicy, SoftwareGlPaintsWithoutCompositorAndKeepsValuesAlreadySet) {
   constexpr const char* kCompositing = "WEBKIT_DISABLE_COMPOSITING_MODE";
   constexpr const char* kCpuTiles = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
   std::vector<std::pair<const char*, std::optional<std::string>>> saved;
@@ -63,29 +63,27 @@ TEST(RenderingPolicy, SoftwareGlPaintsWithoutCompositorOutsideWebDriverAndKeepsU
   }
   struct Case {
     bool hardwareGl;
-    bool webDriver;
-    const char* userCompositing;  // null: not set by the user
+    const char* userCompositing;  // null: not set before
     const char* wantCompositing;  // null: left unset
     const char* wantCpuTiles;
   };
   const Case cases[] = {
-      {false, false, nullptr, "1", "1"},
-      {false, false, "0", "0", "1"},  // the user keeps the compositor; its tiles on the CPU
-      {false, true, nullptr, nullptr, "1"},
-      {true, false, nullptr, nullptr, nullptr},
-      {true, false, "1", "1", nullptr},
+      {false, nullptr, "1", "1"},
+      {false, "0", "0", "1"},  // the compositor kept (the WebDriver harness); its tiles on the CPU
+      {true, nullptr, nullptr, nullptr},
+      {true, "1", "1", nullptr},
   };
   for (const Case& c : cases) {
     unsetenv(kCompositing);
     unsetenv(kCpuTiles);
     if (c.userCompositing) setenv(kCompositing, c.userCompositing, 1);
-    applyRenderingPolicy(c.hardwareGl, c.webDriver);
+    applyRenderingPolicy(c.hardwareGl);
     for (const auto& [name, want] :
          {std::pair{kCompositing, c.wantCompositing}, std::pair{kCpuTiles, c.wantCpuTiles}}) {
       const char* got = std::getenv(name);
       EXPECT_EQ(got ? std::optional<std::string>(got) : std::nullopt,
                 want ? std::optional<std::string>(want) : std::nullopt)
-          << name << " with hardware GL " << c.hardwareGl << ", WebDriver " << c.webDriver;
+          << name << " with hardware GL " << c.hardwareGl;
     }
   }
   for (const auto& [name, value] : saved) {
