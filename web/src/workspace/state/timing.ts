@@ -14,7 +14,7 @@ export const COPIED_MS = 2000;
 export const PROGRESS_AFTER_MS = 1000;
 /**
  * How often a running job's progress is asked for once it shows. Each new figure repaints the two
- * bars and their texts, and with software rendering that costs the web process about a tenth of a
- * second of CPU taken from the job's threads on the same cores; once a second keeps the bar live.
+ * bars and their texts, and with software rendering that CPU is taken from the job's threads on
+ * the same cores; once a second keeps the bar live at a small cost (figures: bench/).
  */
 export const PROGRESS_POLL_MS = 1000;

@@ -1,6 +1,6 @@
 // The editor behind the text modules' input fields. A text area lays its whole text out again from
-// the edit point on every key: with 1 MiB in it each key held the page for 50 ms at the end of the
-// text and for seconds at its start. This editor keeps the text in blocks of lines and draws only
+// the edit point on every key, so with a large text in it each key holds the page, the longer the
+// nearer the edit is to the start (figures: bench/). This editor keeps the text in blocks of lines and draws only
 // the lines in view (and only the part in view of a very long line), so a key costs the same
 // whatever the field holds.
 import { history, historyKeymap, insertNewline, redo, standardKeymap } from '@codemirror/commands';

@@ -5,7 +5,7 @@ import { EditorView, ViewPlugin, type ViewUpdate } from '@codemirror/view';
 /**
  * Keeps the caret out of the DOM while the editor redraws lines after an edit. WebKit repaints
  * the whole window when a script removes the node that holds the caret, even to put it straight
- * back, and a whole-window repaint of this page costs about 100 ms in software. The editor does
+ * back, and a whole-window repaint of this page is slow in software (figures: bench/). The editor does
  * that now and then: it replaces the text the browser typed into an empty line with its own, and
  * re-attaches a line's text node on the first edit after the view moved. So the caret leaves the
  * page before an edit reaches the DOM (the editor's view plugins see each update first) and is put

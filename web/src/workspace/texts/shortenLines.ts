@@ -1,15 +1,15 @@
 /**
- * Longest line of an armored block drawn on screen. A 1 MiB text makes a block whose payload
- * line holds 2 MiB of hex; laying out that one line stops the page for seconds, while a few
- * thousand characters are laid out at once and still show what the line is. Copy and Download
- * always carry the whole block.
+ * Longest line of an armored block drawn on screen. A large text makes a block whose payload is
+ * one very long line of hex, and laying out that line stops the page; a few thousand characters
+ * are laid out at once and still show what the line is. Copy and Download always carry the whole
+ * block.
  */
 export const BLOCK_LINE_SHOWN = 4096;
 
 /**
- * Longest restored text drawn on screen. Wrapped text costs about 6 ms a kilobyte to lay out
- * in the window without a GPU (a 1 MiB text held the page for seconds); 4096 characters take
- * a few tens of milliseconds and still fill the result's scroll area several times over. Copy
+ * Longest restored text drawn on screen. Wrapped text is slow to lay out in the window without a
+ * GPU, in proportion to its length (a large text holds the page); 4096 characters are laid out
+ * quickly and still fill the result's scroll area several times over (figures: bench/). Copy
  * carries the whole text.
  */
 export const TEXT_SHOWN = 4096;
