@@ -11,7 +11,7 @@ import { WorkspaceRoot } from './workspace/WorkspaceRoot';
 export function firstScreen(): string {
   return renderToStaticMarkup(
     <WorkspaceRoot
-      deps={{ engine: pageEngine, timeOfDay: () => '', files: null, setDocumentLanguage: () => {} }}
+      deps={{ engine: pageEngine, timeOfDay: () => '', setDocumentLanguage: () => {} }}
     />,
   );
 }

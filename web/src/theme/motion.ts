@@ -6,14 +6,17 @@
  *   - nobody has touched the window for `MOTION_RUN_MS` (a few cycles of the slowest loop),
  *   - the window is hidden or has lost the focus, or
  *   - the system asks for reduced motion, or
- *   - something holds it still (`holdMotionStill`): a job of the window's engine uses both cores,
- *     and the loops' repaints would take a share of them.
+ *   - something holds it still (`holdMotionStill`, or `useMotionHold` in a component): the
+ *     workspace does while a job runs in the window's engine, which uses both cores, and the
+ *     loops' repaints would take a share of them.
  * At rest the loops stop on their resting pose (theme.css); any pointer, key, wheel or focus
  * activity starts them again. Motion that reports work (the busy spinner, panel and notice
  * transitions) is not affected: it never rests. A hold also marks the root `data-motion-held`,
  * where the spinner turns in coarse steps (BusySpinner.css): in software rendering its smooth
  * frames alone took as much of the cores as the engine's job.
  */
+
+import { useEffect } from 'react';
 
 /** Three cycles of the halo's 2 s breath, six bounces of the idle lock. */
 export const MOTION_RUN_MS = 6000;
@@ -39,6 +42,11 @@ export function holdMotionStill(): () => void {
   return () => {
     if (holds.delete(hold)) holdWatchers.forEach((watch) => watch());
   };
+}
+
+/** Holds the decorative loops still while `held` is true, for as long as the component is shown. */
+export function useMotionHold(held: boolean): void {
+  useEffect(() => (held ? holdMotionStill() : undefined), [held]);
 }
 
 /**

@@ -1,7 +1,8 @@
 import type { ReactNode } from 'react';
 import { Backdrop } from '../../theme/Backdrop';
+import { useMotionHold } from '../../theme/motion';
 import { AuditPage, AuditSideColumn } from '../audit';
-import { FileDecryptPanel, FileEncryptPanel } from '../files';
+import { FilePanel } from '../files';
 import { isWorkingModule } from '../state/modules';
 import type { FileModuleId, ModuleId, Workspace } from '../state/types';
 import { TextDecryptPanel, TextEncryptPanel } from '../texts';
@@ -21,6 +22,8 @@ export function WorkspaceLayout({ workspace }: { workspace: Workspace }) {
   const { state, derived, actions } = workspace;
   const { activeTab, language } = state;
   const { t } = derived;
+  // A job of the window's engine takes both cores: the decorative loops rest until it ends.
+  useMotionHold(derived.runningApart);
 
   return (
     // The document is declared Spanish; the screen says which language it really speaks.
@@ -95,12 +98,17 @@ function runningProgress({ state }: Workspace) {
   return modules[onScreen].progress ?? modules[other].progress;
 }
 
-/** What a file panel is drawn from: its module's state, its chooser, the actions and texts. */
-function filePanelProps<M extends FileModuleId>(
-  { state, derived, actions, refs }: Workspace,
-  id: M,
-) {
-  return { module: state.modules[id], chooserRef: refs.choosers[id], actions, t: derived.t };
+/** A file panel, drawn from its module's state, its chooser, the actions and texts. */
+function drawFilePanel({ state, derived, actions, refs }: Workspace, id: FileModuleId) {
+  return (
+    <FilePanel
+      id={id}
+      module={state.modules[id]}
+      chooserRef={refs.choosers[id]}
+      actions={actions}
+      t={derived.t}
+    />
+  );
 }
 
 /**
@@ -125,13 +133,7 @@ const PANELS: Record<ModuleId, { centred: boolean; draw(workspace: Workspace): R
       />
     ),
   },
-  'file-encrypt': {
-    centred: true,
-    draw: (workspace) => <FileEncryptPanel {...filePanelProps(workspace, 'file-encrypt')} />,
-  },
-  'file-decrypt': {
-    centred: true,
-    draw: (workspace) => <FileDecryptPanel {...filePanelProps(workspace, 'file-decrypt')} />,
-  },
+  'file-encrypt': { centred: true, draw: (workspace) => drawFilePanel(workspace, 'file-encrypt') },
+  'file-decrypt': { centred: true, draw: (workspace) => drawFilePanel(workspace, 'file-decrypt') },
   technical: { centred: true, draw: ({ derived }) => <AuditPage t={derived.t} /> },
 };

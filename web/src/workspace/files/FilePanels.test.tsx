@@ -3,9 +3,8 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { catalogues, type TextCatalogue } from '../i18n';
 import { freshModule } from '../state/modules';
-import type { ChooserRef, DecryptedFile, ModuleState } from '../state/types';
-import { nativeFile, nativeResult } from '../native/testing';
-import { FileDecryptPanel, FileEncryptPanel } from './index';
+import type { ChooserRef, FileModuleId, ModuleState } from '../state/types';
+import { FilePanel } from './index';
 
 afterEach(cleanup);
 
@@ -24,17 +23,17 @@ function panelParts() {
     openChooser: vi.fn(),
     reset: vi.fn(),
     cancel: vi.fn(),
-    triggerBlobDownload: vi.fn(),
-    saveNativeResult: vi.fn(),
+    saveResult: vi.fn(),
   };
   return { ref, actions };
 }
 
-function encryptPanel({ t = catalogues.en, ...fields }: Values<'file-encrypt'> = {}) {
+function panel<M extends FileModuleId>(id: M, { t = catalogues.en, ...fields }: Values<M> = {}) {
   const parts = panelParts();
   render(
-    <FileEncryptPanel
-      module={{ ...freshModule('file-encrypt'), ...fields }}
+    <FilePanel
+      id={id}
+      module={{ ...freshModule(id), ...fields }}
       chooserRef={parts.ref}
       actions={parts.actions}
       t={t}
@@ -43,18 +42,8 @@ function encryptPanel({ t = catalogues.en, ...fields }: Values<'file-encrypt'> =
   return parts;
 }
 
-function decryptPanel({ t = catalogues.en, ...fields }: Values<'file-decrypt'> = {}) {
-  const parts = panelParts();
-  render(
-    <FileDecryptPanel
-      module={{ ...freshModule('file-decrypt'), ...fields }}
-      chooserRef={parts.ref}
-      actions={parts.actions}
-      t={t}
-    />,
-  );
-  return parts;
-}
+const encryptPanel = (values?: Values<'file-encrypt'>) => panel('file-encrypt', values);
+const decryptPanel = (values?: Values<'file-decrypt'>) => panel('file-decrypt', values);
 
 const drop = (target: Element, files: File[]) =>
   fireEvent.drop(target, { dataTransfer: { files } });
@@ -161,70 +150,42 @@ describe('file panels: summaries', () => {
 });
 
 describe('file panels: results', () => {
-  it('the encrypt result offers the container under its name, and "another" resets', async () => {
-    const blob = new Blob([new Uint8Array(70)]);
-    const { actions } = encryptPanel({
-      input: fileOf('report.pdf', 9, 'application/pdf'),
-      result: { container: blob, fileName: 'report.pdf.hshield' },
-    });
-    const result = screen.getByRole('region', { name: 'File Encryption Successful' });
-    expect(within(result).getByText('report.pdf.hshield')).toBeInTheDocument();
-    await userEvent.click(within(result).getByRole('button', { name: 'DOWNLOAD CONTAINER' }));
-    expect(actions.triggerBlobDownload).toHaveBeenCalledExactlyOnceWith(blob, 'report.pdf.hshield');
-    await userEvent.click(within(result).getByRole('button', { name: 'ENCRYPT ANOTHER' }));
-    expect(actions.reset).toHaveBeenCalledExactlyOnceWith('file-encrypt');
-  });
-
-  it('the decrypt result shows name, type and original size, and downloads under the stored name', async () => {
-    const fileBlob = new Blob([new Uint8Array(1536)], { type: 'application/pdf' });
-    const result: DecryptedFile = { fileBlob, fileName: 'report.pdf', mimeType: 'application/pdf' };
-    const { actions } = decryptPanel({
-      input: fileOf('report.pdf.hshield', 1600),
-      result,
-      t: catalogues.es,
-    });
-    const area = screen.getByRole('region', { name: 'Descifrado de Archivo Exitoso' });
-    expect(
-      within(area).getByText('Tipo: application/pdf | Tamaño original: 1.5 KB'),
-    ).toBeInTheDocument();
-    await userEvent.click(within(area).getByRole('button', { name: 'DESCARGAR ARCHIVO' }));
-    expect(actions.triggerBlobDownload).toHaveBeenCalledExactlyOnceWith(fileBlob, 'report.pdf');
-    await userEvent.click(within(area).getByRole('button', { name: 'DESCIFRAR OTRO' }));
-    expect(actions.reset).toHaveBeenCalledExactlyOnceWith('file-decrypt');
-  });
-
-  // A result the window holds: Download asks the window to save it; the page holds no bytes.
+  // However the result was made, the panel shows it and asks the store to save it (its own save).
+  const result = { fileName: 'report.pdf', size: 1536, save: vi.fn() };
   it.each([
     [
       'file-encrypt',
+      'en',
       'File Encryption Successful',
       'DOWNLOAD CONTAINER',
-      'Size: 0.0 KB | Type: application/pdf',
+      'ENCRYPT ANOTHER',
+      null,
     ],
     [
       'file-decrypt',
-      'File Decryption Successful',
-      'DOWNLOAD FILE',
-      'Type: application/pdf | Original size: 1.5 KB',
+      'es',
+      'Descifrado de Archivo Exitoso',
+      'DESCARGAR ARCHIVO',
+      'DESCIFRAR OTRO',
+      'Tipo: application/pdf | Tamaño original: 1.5 KB',
     ],
   ] as const)(
-    'a %s result the window holds is saved by the window',
-    async (id, region, download, line) => {
-      const ref = nativeResult('report.pdf', { type: 'application/pdf', size: 1536 });
-      const input = nativeFile('report.pdf', 9);
-      const { actions } =
-        id === 'file-encrypt'
-          ? encryptPanel({ input, result: { native: ref, fileName: ref.name } })
-          : decryptPanel({
-              input,
-              result: { native: ref, fileName: ref.name, mimeType: ref.type },
-            });
+    'the %s result (%s) shows its name, saves it and "another" resets',
+    async (id, language, region, download, another, details) => {
+      const { actions } = panel(id, {
+        input: fileOf('report.pdf', 9, 'application/pdf'),
+        result: { ...result, mimeType: 'application/pdf' },
+        t: catalogues[language],
+      });
       const area = screen.getByRole('region', { name: region });
       expect(within(area).getByText('report.pdf')).toBeInTheDocument();
-      expect(screen.getByText(line)).toBeInTheDocument();
+      if (details) expect(within(area).getByText(details)).toBeInTheDocument();
+      else expect(within(area).queryByText(/application\/pdf/)).not.toBeInTheDocument();
       await userEvent.click(within(area).getByRole('button', { name: download }));
-      expect(actions.saveNativeResult).toHaveBeenCalledExactlyOnceWith(ref);
-      expect(actions.triggerBlobDownload).not.toHaveBeenCalled();
+      expect(actions.saveResult).toHaveBeenCalledExactlyOnceWith(id);
+      expect(result.save).not.toHaveBeenCalled();
+      await userEvent.click(within(area).getByRole('button', { name: another }));
+      expect(actions.reset).toHaveBeenCalledExactlyOnceWith(id);
     },
   );
 

@@ -10,6 +10,7 @@ import {
   settleAnimations,
 } from '../components/testHarness';
 import { connectBridge } from '../native/bridge';
+import { windowFiles } from '../native/windowFiles';
 import { fakeWindow, nativeFile, nativeResult } from '../native/testing';
 
 vi.setConfig({ testTimeout: 60_000 });
@@ -92,7 +93,9 @@ describe('the name shown is the name saved', () => {
       // The window may still have to number the name it saves under.
       const written = safe.replace(/(\.[^.]*)?$/, ' (1)$1');
       win.state.saveReply = { saved: written };
-      const { user } = renderWorkspace(fakeEngine(), { files: connectBridge(win.transport) });
+      const { user } = renderWorkspace(fakeEngine(), {
+        files: windowFiles(connectBridge(win.transport)),
+      });
       await settleAnimations(() => screen.queryByText('invoice.hshield') !== null);
       await user.click(screen.getByLabelText('Protection Password'));
       await user.paste('pw');
@@ -124,7 +127,7 @@ describe('the name shown is the name saved', () => {
       win.state.launched = nativeFile('invoice\u202Efdp.exe', 4096);
       const { user } = renderWorkspace(fakeEngine(), {
         saveFile,
-        ...(inWindow ? { files: connectBridge(win.transport) } : {}),
+        ...(inWindow ? { files: windowFiles(connectBridge(win.transport)) } : {}),
       });
       const chosen = 'invoice\u202Efdp.exe';
       if (inWindow) {

@@ -1,2 +1,1 @@
-export { FileEncryptPanel, type FileEncryptPanelProps } from './FileEncryptPanel';
-export { FileDecryptPanel, type FileDecryptPanelProps } from './FileDecryptPanel';
+export { FilePanel, type FilePanelProps } from './FilePanel';

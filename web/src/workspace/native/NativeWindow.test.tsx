@@ -1,5 +1,6 @@
 import { act, cleanup, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { startMotionBudget } from '../../theme/motion';
 import {
   fakeEngine,
   renderWorkspace,
@@ -7,12 +8,16 @@ import {
   settleAnimations,
 } from '../components/testHarness';
 import { connectBridge } from './bridge';
+import { windowFiles } from './windowFiles';
 import { fakeWindow, nativeFile } from './testing';
 
 vi.setConfig({ testTimeout: 60_000 });
 
+let stopMotion = () => {};
 afterEach(() => {
   cleanup();
+  stopMotion();
+  vi.restoreAllMocks();
   restoreTimers();
 });
 
@@ -26,14 +31,25 @@ describe('a long job of the window engine on screen', () => {
     const win = fakeWindow();
     win.state.launched = nativeFile('movie.mkv', 3 * GIB, { type: 'video/x-matroska' });
     win.state.progress = { done: 1.5 * GIB, total: 3 * GIB };
-    const { user } = renderWorkspace(fakeEngine(), { files: connectBridge(win.transport) });
+    vi.spyOn(document, 'hasFocus').mockReturnValue(true);
+    vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('visible');
+    stopMotion = startMotionBudget();
+    const motion = () => document.documentElement.dataset.motion;
+    const { user } = renderWorkspace(fakeEngine(), {
+      files: windowFiles(connectBridge(win.transport)),
+    });
     await settleAnimations(() => screen.queryAllByText('movie.mkv').length > 0);
     await user.click(screen.getByLabelText('Protection Password'));
     await user.paste('pw');
     await user.click(screen.getByRole('button', { name: /ENCRYPT & DOWNLOAD/ }));
 
+    // The decorative loops run until the window is asked, and rest while its job runs.
+    await act(() => vi.advanceTimersByTimeAsync(799));
+    expect(motion()).toBe('running');
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(motion()).toBe('still');
     // No bar for the fixed pause and the job's first second.
-    await act(() => vi.advanceTimersByTimeAsync(800 + 999));
+    await act(() => vi.advanceTimersByTimeAsync(999));
     expect(screen.queryByRole('progressbar')).not.toBeInTheDocument();
     await act(() => vi.advanceTimersByTimeAsync(1));
 
@@ -63,5 +79,6 @@ describe('a long job of the window engine on screen', () => {
     expect(screen.getByRole('button', { name: /CIFRAR Y DESCARGAR/ })).toBeEnabled();
     expect(screen.getByText('File encryption cancelled by the user.')).toBeInTheDocument();
     expect(win.ops('cancel')).toHaveLength(1);
+    expect(motion()).toBe('running');
   });
 });

@@ -4,15 +4,10 @@
 // opaque handles to them. In a plain browser there is no bridge and the page's own engine runs.
 // The messages are described in shell/bridge/README.md.
 
+import type { HeldFile } from '../state/types';
+
 /** A file the shell holds open for us: the user chose it in the shell's chooser or dropped it. */
-export interface NativeFile {
-  /** Opaque; never a path. */
-  handle: string;
-  name: string;
-  size: number;
-  type: string;
-  /** Milliseconds since the epoch. */
-  lastModified: number;
+export interface NativeFile extends HeldFile {
   /** Whether it starts with the container's signature. */
   container: boolean;
 }
@@ -226,6 +221,6 @@ export function windowBridge(): FileBridge | null {
   return transport ? connectBridge(transport) : null;
 }
 
-export function isNativeFile(value: unknown): value is NativeFile {
+export function isNativeFile(value: unknown): value is HeldFile {
   return isRecord(value) && typeof value.handle === 'string' && !(value instanceof Blob);
 }

@@ -1,10 +1,11 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { MESSAGES } from '../../engine/messages';
-import { startMotionBudget } from '../../theme/motion';
+import { runningApart } from '../state/derive';
 import { file, setup } from '../state/testing';
 import { PROGRESS_POLL_MS } from '../state/timing';
 import type { FileModuleId, WorkspaceState } from '../state/types';
 import { connectBridge, findTransport } from './bridge';
+import { windowFiles } from './windowFiles';
 import { fakeWindow, handle, nativeFile, nativeResult } from './testing';
 
 afterEach(() => {
@@ -14,7 +15,7 @@ afterEach(() => {
 /** A workspace in the window: the store over the bridge to a fake of the window's end. */
 function inWindow() {
   const win = fakeWindow();
-  const ws = setup({}, { files: connectBridge(win.transport) });
+  const ws = setup({}, { files: windowFiles(connectBridge(win.transport)) });
   return { win, ws };
 }
 
@@ -116,7 +117,7 @@ describe('a file the window holds', () => {
     expect(ws.state.modules['file-encrypt']).toMatchObject({
       busy: false,
       progress: null,
-      result: { native: ENCRYPTED, fileName: 'report.pdf.hshield' },
+      result: { fileName: 'report.pdf.hshield', size: ENCRYPTED.size },
     });
     expect(ws.messages()[0]).toBe(
       'File "report.pdf" encrypted successfully into "report.pdf.hshield".',
@@ -127,7 +128,7 @@ describe('a file the window holds', () => {
     expect(win.ops('progress')).toHaveLength(asked);
 
     win.state.saveReply = { saved: 'report.pdf (1).hshield' };
-    ws.actions.saveNativeResult(ENCRYPTED);
+    ws.actions.saveResult('file-encrypt');
     await settle();
     expect(win.ops('save')).toEqual([{ op: 'save', result: handle('c') }]);
     expect(ws.state.logs[0]).toMatchObject({
@@ -147,8 +148,12 @@ describe('a file the window holds', () => {
     'a save the window answers with %s is logged as failed, never as started',
     async (_, answer) => {
       const { win, ws } = inWindow();
+      await chooseNative({ win, ws }, 'file-decrypt', nativeFile('a.hshield', 10));
+      const { run } = await startJob(ws, 'file-decrypt');
+      win.finish({ result: nativeResult('report.pdf') });
+      await run;
       win.state.saveReply = answer;
-      ws.actions.saveNativeResult(nativeResult('report.pdf'));
+      ws.actions.saveResult('file-decrypt');
       await settle();
       expect(ws.state.logs[0].type).toBe('error');
       expect(ws.state.logs[0].message).toMatch(/^Download failed for file: report\.pdf \(.+\)$/);
@@ -251,27 +256,22 @@ describe('a file the window holds', () => {
       'the user cancels it',
       (_: unknown, ws: ReturnType<typeof setup>) => ws.actions.cancel('file-encrypt'),
     ],
-  ])('holds the decorative loops still while its job runs, until %s', async (_, end) => {
+    [
+      'the module is reset',
+      (_: unknown, ws: ReturnType<typeof setup>) => ws.actions.reset('file-encrypt'),
+    ],
+  ])('says a job runs apart from the page from its start there until %s', async (_, end) => {
     const { win, ws } = inWindow();
-    vi.spyOn(document, 'hasFocus').mockReturnValue(true);
-    vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('visible');
-    const stopMotion = startMotionBudget();
-    const motion = () => document.documentElement.dataset.motion;
-    try {
-      await chooseNative({ win, ws }, 'file-encrypt', nativeFile('report.pdf', 10));
-      expect(motion()).toBe('running');
-      const { run } = await startJob(ws, 'file-encrypt');
-      expect(motion()).toBe('still');
-      window.dispatchEvent(new Event('pointermove'));
-      expect(motion()).toBe('still');
-
-      end(win, ws);
-      await run;
-      expect(motion()).toBe('running');
-    } finally {
-      stopMotion();
-      vi.restoreAllMocks();
-    }
+    await chooseNative({ win, ws }, 'file-encrypt', nativeFile('report.pdf', 10));
+    const run = ws.actions.submit('file-encrypt');
+    await vi.advanceTimersByTimeAsync(799);
+    // Not during the pause: the window has not been asked yet.
+    expect(runningApart(ws.state)).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(runningApart(ws.state)).toBe(true);
+    end(win, ws);
+    await run;
+    expect(runningApart(ws.state)).toBe(false);
   });
 
   it('a reset during the pause never starts a job', async () => {
@@ -397,10 +397,10 @@ describe('the window engine refusing a job', () => {
     const restored = nativeResult('../report.pdf', { type: 'application/pdf', size: 1536 });
     win.finish({ result: restored });
     await run;
-    expect(ws.state.modules['file-decrypt'].result).toEqual({
-      native: restored,
+    expect(ws.state.modules['file-decrypt'].result).toMatchObject({
       fileName: 'report.pdf',
       mimeType: 'application/pdf',
+      size: 1536,
     });
     expect(ws.messages()[0]).toBe(
       'Container "a.hshield" decrypted successfully. Original file: "report.pdf"',
@@ -415,7 +415,7 @@ describe('a file given to the window program at its start', () => {
   ] as const)('container %s opens in %s', async (container, id, entry) => {
     const win = fakeWindow();
     win.state.launched = nativeFile('a.hshield', 1024, { container });
-    const ws = setup({}, { files: connectBridge(win.transport) });
+    const ws = setup({}, { files: windowFiles(connectBridge(win.transport)) });
     await settle();
     expect(ws.state.activeTab).toBe(id);
     expect(ws.state.modules[id].input).toEqual(win.state.launched);

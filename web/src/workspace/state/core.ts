@@ -1,4 +1,4 @@
-import { windowBridge } from '../native/bridge';
+import { generations, type Generations } from './generations';
 import { initialState, LOG_LIMIT, randomLogId } from './initial';
 import {
   defaultTimer,
@@ -10,7 +10,6 @@ import {
 } from './platform';
 import type {
   Engine,
-  FileBridge,
   Language,
   LogEntry,
   LogType,
@@ -35,7 +34,6 @@ export interface Services {
   random: () => number;
   readBytes: (file: Blob) => Promise<ArrayBuffer>;
   setDocumentLanguage: (language: Language) => void;
-  files: FileBridge | null;
 }
 
 /** The state cell every operation works on: always the current state, never a copy. */
@@ -49,11 +47,10 @@ export interface Core {
   subscribe(listener: () => void): () => void;
   wait(ms: number): Promise<void>;
   /**
-   * Start a new turn of the module's runs and return it: a run started in that turn stores its
-   * outcome only while the turn is still the module's current one (a reset starts a new turn).
+   * The runs of each module: a run stores its outcome only while its stamp is still the module's
+   * latest (a reset, a new file or a cancel takes a new one).
    */
-  nextTurn(id: WorkingModuleId): number;
-  isCurrentTurn(id: WorkingModuleId, turn: number): boolean;
+  runs: Generations<WorkingModuleId>;
 }
 
 export function resolveServices(deps: WorkspaceDeps): Services {
@@ -66,7 +63,6 @@ export function resolveServices(deps: WorkspaceDeps): Services {
     random: deps.random ?? Math.random,
     readBytes: deps.readBytes ?? readFileBytes,
     setDocumentLanguage: deps.setDocumentLanguage ?? setDocumentLanguage,
-    files: deps.files === undefined ? windowBridge() : deps.files,
   };
 }
 
@@ -74,12 +70,6 @@ export function createCore(deps: WorkspaceDeps): Core {
   const services = resolveServices(deps);
   let state = initialState(services.timeOfDay());
   const listeners = new Set<() => void>();
-  const turns: Record<WorkingModuleId, number> = {
-    'text-encrypt': 0,
-    'text-decrypt': 0,
-    'file-encrypt': 0,
-    'file-decrypt': 0,
-  };
 
   const update = (patch: Patch) => {
     const changes = typeof patch === 'function' ? patch(state) : patch;
@@ -114,7 +104,6 @@ export function createCore(deps: WorkspaceDeps): Core {
       return () => listeners.delete(listener);
     },
     wait: (ms) => new Promise<void>((resolve) => services.setTimer(resolve, ms)),
-    nextTurn: (id) => (turns[id] += 1),
-    isCurrentTurn: (id, turn) => turns[id] === turn,
+    runs: generations(),
   };
 }

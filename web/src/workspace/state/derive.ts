@@ -21,11 +21,17 @@ export function assessments(
   return graded;
 }
 
+/** Whether any module's job runs in an engine apart from the page. */
+export function runningApart(state: Pick<WorkspaceState, 'modules'>): boolean {
+  return WORKING_MODULES.some((id) => state.modules[id].runningApart);
+}
+
 /** Every derived value at once (the hook computes the same values, memoised). */
 export function deriveWorkspace(state: WorkspaceState, engine: Engine): WorkspaceDerived {
   return {
     t: catalogues[state.language],
     assessments: assessments(state, engine),
     canSubmit: canSubmit(state),
+    runningApart: runningApart(state),
   };
 }

@@ -1,6 +1,7 @@
 export type * from './types';
 export { useWorkspace } from './useWorkspace';
 export { createWorkspaceStore, type WorkspaceStore } from './store';
+export { createPageFiles } from './pageFiles';
 export { deriveWorkspace } from './derive';
 export { blocker, canSubmit } from './enabling';
 export { MODULES, WORKING_MODULES, isWorkingModule, type ModuleDescriptor } from './modules';

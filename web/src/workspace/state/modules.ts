@@ -1,26 +1,35 @@
-// The module table: one descriptor per working module holds everything that sets it apart — its
-// input, its engine call and pause, its texts, its header actions and its result. The store, the
-// enabling rule and the screen read this table; nothing else switches on the module. (Each
-// module's name and heading, the audit page's too, stand in the navigation's entries.)
+// The module table: one descriptor per working module holds what sets it apart in the workspace's
+// own logic — its input, its engine call and pause, its header actions, its primary button and its
+// result. The store, the enabling rule and the card read it. Tables of other layers are keyed by
+// module as well, each holding what belongs to that layer: the log texts (i18n/log.ts), the
+// navigation's names, headings and icons (components/ModuleNav.tsx), the panel each module draws
+// (components/WorkspaceLayout.tsx), the file panels' zones and texts (files/FilePanel.tsx) and
+// what the window's chooser offers each file module (native/windowFiles.ts).
 
-import { CONTAINER_EXTENSION, safeFileName } from '../../engine';
+import { safeFileName } from '../../engine';
 import type { TextKey } from '../i18n';
 import { moduleLog, type ModuleLog } from '../i18n/log';
 import { isBlank } from './blank';
 import { FILE_DECRYPT_PAUSE_MS, FILE_ENCRYPT_PAUSE_MS, TEXT_PAUSE_MS } from './timing';
-import { isNativeFile, type JobKind } from '../native/bridge';
 import type {
-  ChosenFile,
   Engine,
+  FileEngine,
   FileInput,
+  FileJob,
   FileModuleId,
   GradedModuleId,
   ModuleInput,
   ModuleResult,
   ModuleState,
-  NativeResult,
   WorkingModuleId,
 } from './types';
+
+/** What a run calls: the text engine, the file engine, and the job's side of the run. */
+export interface RunTools {
+  engine: Engine;
+  files: FileEngine;
+  job: Omit<FileJob, 'module' | 'input' | 'password'>;
+}
 
 /** The icons of the primary button; the screen draws each. */
 export type PrimaryIcon = 'lock' | 'lock-open' | 'shield' | 'file-key';
@@ -48,15 +57,10 @@ export interface ModuleDescriptor<M extends WorkingModuleId = WorkingModuleId> {
   clearsResultAtStart: boolean;
   /** The engine call, giving what the module keeps as its result. */
   run(
-    engine: Engine,
+    tools: RunTools,
     input: NonNullable<ModuleInput<M>>,
     password: string,
   ): Promise<ModuleResult<M>>;
-  /**
-   * The file modules' job in the window's engine, for a file the window holds, and what the
-   * module keeps of its result.
-   */
-  native?: { kind: JobKind; result(ref: NativeResult): ModuleResult<M> };
   /**
    * The result as the module keeps and shows it: a file result goes by the name it will be saved
    * under, whichever engine made it.
@@ -101,12 +105,6 @@ const FILE_MODULE = {
   resultName: (result: { fileName: string } | null) => result?.fileName ?? '',
 } as const;
 
-/** A file the page's engine reads; a file the window holds never reaches it (operations.ts). */
-function pageFile(file: FileInput): ChosenFile {
-  if (!isNativeFile(file)) return file;
-  throw new Error('This file can only be read by the window program.');
-}
-
 /** A descriptor from its parts; its log texts are the module's own in i18n/log.ts. */
 function describe<M extends WorkingModuleId>(
   id: M,
@@ -119,7 +117,7 @@ export const MODULES: { readonly [M in WorkingModuleId]: ModuleDescriptor<M> } =
   'text-encrypt': describe('text-encrypt', {
     ...TEXT_MODULE,
     clearsResultAtStart: false,
-    run: (engine, text, password) => engine.encryptText(text, password),
+    run: ({ engine }, text, password) => engine.encryptText(text, password),
     graded: true,
     headerActions: [reset('clearAll')],
     primary: { icon: 'lock', idle: 'encryptContent', busy: 'encryptingContent' },
@@ -127,7 +125,7 @@ export const MODULES: { readonly [M in WorkingModuleId]: ModuleDescriptor<M> } =
   'text-decrypt': describe('text-decrypt', {
     ...TEXT_MODULE,
     clearsResultAtStart: true,
-    run: (engine, block, password) => engine.decryptText(block, password),
+    run: ({ engine }, block, password) => engine.decryptText(block, password),
     graded: false,
     headerActions: [{ kind: 'import', label: 'importTxt', look: 'cyan' }, reset('clear')],
     primary: { icon: 'lock-open', idle: 'decryptContent', busy: 'verifying' },
@@ -135,11 +133,8 @@ export const MODULES: { readonly [M in WorkingModuleId]: ModuleDescriptor<M> } =
   'file-encrypt': describe('file-encrypt', {
     ...FILE_MODULE,
     pauseMs: FILE_ENCRYPT_PAUSE_MS,
-    run: async (engine, file, password) => ({
-      container: await engine.encryptFile(pageFile(file), password),
-      fileName: `${file.name}${CONTAINER_EXTENSION}`,
-    }),
-    native: { kind: 'encrypt', result: (ref) => ({ native: ref, fileName: ref.name }) },
+    run: ({ files, job }, input, password) =>
+      files.encrypt({ ...job, module: 'file-encrypt', input, password }),
     graded: true,
     headerActions: [reset('reset')],
     primary: { icon: 'shield', idle: 'btnEncrypt', busy: 'encrypting' },
@@ -147,11 +142,8 @@ export const MODULES: { readonly [M in WorkingModuleId]: ModuleDescriptor<M> } =
   'file-decrypt': describe('file-decrypt', {
     ...FILE_MODULE,
     pauseMs: FILE_DECRYPT_PAUSE_MS,
-    run: (engine, container, password) => engine.decryptFile(pageFile(container), password),
-    native: {
-      kind: 'decrypt',
-      result: (ref) => ({ native: ref, fileName: ref.name, mimeType: ref.type }),
-    },
+    run: ({ files, job }, input, password) =>
+      files.decrypt({ ...job, module: 'file-decrypt', input, password }),
     graded: false,
     headerActions: [reset('reset')],
     primary: { icon: 'file-key', idle: 'btnDecrypt', busy: 'decrypting' },
@@ -189,5 +181,6 @@ export function freshModule<M extends WorkingModuleId>(id: M): ModuleState<M> {
     result: d.noResult,
     copied: false,
     progress: null,
+    runningApart: false,
   };
 }

@@ -28,6 +28,13 @@ interface OpCase {
   stored(engine: Engine): Promise<unknown>;
 }
 
+/** A file result as the tests compare it: all it holds but its own save. */
+const kept = (result: unknown) =>
+  result !== null && typeof result === 'object' && 'save' in result
+    ? Object.fromEntries(Object.entries(result).filter(([key]) => key !== 'save'))
+    : result;
+const restoredKept = { ...RESTORED, size: RESTORED.fileBlob.size };
+
 const sealed = file('report.pdf', ['%PDF'], 'application/pdf');
 const container = file('report.pdf.hshield', ['HSHIELD']);
 
@@ -75,10 +82,11 @@ const ops: OpCase[] = [
     startEntry: 'Starting compression and encryption of "report.pdf"...',
     successEntry: 'File "report.pdf" encrypted successfully into "report.pdf.hshield".',
     successSentence: 'File encrypted successfully. Use the Download Container button to save it.',
-    result: (s) => s.modules['file-encrypt'].result,
+    result: (s) => kept(s.modules['file-encrypt'].result),
     stored: async (engine) => ({
       container: await vi.mocked(engine.encryptFile).mock.results.at(-1)!.value,
       fileName: 'report.pdf.hshield',
+      size: 'container'.length,
     }),
   },
   {
@@ -95,8 +103,8 @@ const ops: OpCase[] = [
     successEntry:
       'Container "report.pdf.hshield" decrypted successfully. Original file: "report.pdf"',
     successSentence: 'Container decrypted successfully. Use the Download File button to save it.',
-    result: (s) => s.modules['file-decrypt'].result,
-    stored: async () => RESTORED,
+    result: (s) => kept(s.modules['file-decrypt'].result),
+    stored: async () => restoredKept,
   },
 ];
 
@@ -295,7 +303,7 @@ describe('running operations', () => {
     await vi.advanceTimersByTimeAsync(850);
     await done;
     expect(ws.state.activeTab).toBe('text-encrypt');
-    expect(ws.state.modules['file-decrypt'].result).toEqual(RESTORED);
+    expect(kept(ws.state.modules['file-decrypt'].result)).toEqual(restoredKept);
     expect(ws.state.securityStatus).toBe('secure');
   });
 
@@ -437,8 +445,12 @@ describe('running operations', () => {
         expect(ws.state.modules[c.id]).toMatchObject({ input: next, busy: false });
         expect(c.result(ws.state)).toEqual(
           c.id === 'file-encrypt'
-            ? { container: await calls.results[1].value, fileName: 'next.bin.hshield' }
-            : RESTORED,
+            ? {
+                container: await calls.results[1].value,
+                fileName: 'next.bin.hshield',
+                size: 'container'.length,
+              }
+            : restoredKept,
         );
         const added = ws.messages().slice(0, -before.length);
         expect(added).toHaveLength(2); // the new run's start and success entries

@@ -5,8 +5,7 @@
 import type { ChosenFile, DecryptedFile, PasswordAssessment } from '../../engine';
 export type { ChosenFile, DecryptedFile, PasswordAssessment };
 import type { Language, TextCatalogue } from '../i18n/catalogue';
-import type { FileBridge, NativeFile, NativeResult } from '../native/bridge';
-export type { FileBridge, NativeFile, NativeResult };
+import type { Stamp } from './generations';
 export type { Language, TextCatalogue, TextKey } from '../i18n/catalogue';
 
 /** The five modules, in navigation order. */
@@ -23,26 +22,37 @@ export type FileModuleId = 'file-encrypt' | 'file-decrypt';
 /** The two encryption modules: their password is graded and can be generated. */
 export type GradedModuleId = 'text-encrypt' | 'file-encrypt';
 
-/** A sealed container ready to save: its bytes and its name (the chosen file's, then ".hshield"). */
-export interface SealedFile {
-  container: Blob;
-  fileName: string;
+/**
+ * A file an engine apart from the page holds for it (the window's): the page knows its handle and
+ * what the engine says of it, never its bytes or its path.
+ */
+export interface HeldFile {
+  /** Opaque; never a path. */
+  handle: string;
+  name: string;
+  size: number;
+  type: string;
+  /** Milliseconds since the epoch. */
+  lastModified: number;
 }
 
-/** A file module's input: a file the page reads itself, or one the window's engine holds. */
-export type FileInput = ChosenFile | NativeFile;
+/** A file module's input: a file the page reads itself, or one an engine apart from it holds. */
+export type FileInput = ChosenFile | HeldFile;
 
-/** A container the window's engine made and keeps unnamed until it is saved. */
-export interface NativeSealedFile {
-  native: NativeResult;
+/**
+ * A file module's result, whichever engine made it: what the screen shows of it, and its own way
+ * to be saved.
+ */
+export interface FileResult {
+  /** The name it is saved under (the file-name rule applied, modules.ts `named`). */
   fileName: string;
+  size: number;
+  /** Hand it to the platform to save: `saved` with the name it was saved under, or `failed`. */
+  save(saved: (name: string) => void, failed: (reason: unknown) => void): void;
 }
 
-/** A file the window's engine restored and keeps unnamed until it is saved. */
-export interface NativeDecryptedFile {
-  native: NativeResult;
-  /** The stored name, exactly. */
-  fileName: string;
+/** A file restored from a container: its stored type comes with it. */
+export interface RestoredFile extends FileResult {
   mimeType: string;
 }
 
@@ -58,8 +68,8 @@ export interface ModuleValues {
   'text-encrypt': { input: string; result: string };
   /** Armored block in; the restored plaintext out ('' for none, and for an empty plaintext). */
   'text-decrypt': { input: string; result: string };
-  'file-encrypt': { input: FileInput | null; result: SealedFile | NativeSealedFile | null };
-  'file-decrypt': { input: FileInput | null; result: DecryptedFile | NativeDecryptedFile | null };
+  'file-encrypt': { input: FileInput | null; result: FileResult | null };
+  'file-decrypt': { input: FileInput | null; result: RestoredFile | null };
 }
 
 export type ModuleInput<M extends WorkingModuleId> = ModuleValues[M]['input'];
@@ -81,6 +91,11 @@ export interface ModuleState<M extends WorkingModuleId = WorkingModuleId> {
    * cancel it while it shows. Null otherwise (and always for the text modules).
    */
   progress: Progress | null;
+  /**
+   * Its job runs in an engine apart from the page (the window's), from when it is handed over until
+   * it ends, is cancelled or is dropped. That engine takes the machine's cores meanwhile.
+   */
+  runningApart: boolean;
 }
 
 export type ModuleStates = { [M in WorkingModuleId]: ModuleState<M> };
@@ -137,10 +152,10 @@ export interface WorkspaceDeps {
   /** Mark the document with the interface's language. Defaults to `<html lang>`. */
   setDocumentLanguage?: (language: Language) => void;
   /**
-   * The window program's file bridge. Defaults to the one the window offers, or none in a plain
-   * browser (null: the page's own engine reads every file).
+   * Makes the engine of the file modules once, with the store. Defaults to the page's own
+   * (WebCrypto and the in-page download); the window program's root passes the window's.
    */
-  files?: FileBridge | null;
+  files?: FileEngineMaker;
 }
 
 /** A handle to a platform file chooser (`<input type="file">`), attached by the component that draws it. */
@@ -168,6 +183,8 @@ export interface WorkspaceDerived {
   assessments: Record<WorkingModuleId, PasswordAssessment | null>;
   /** Whether each module's primary button is enabled (the enabling rule, enabling.ts). */
   canSubmit: Record<WorkingModuleId, boolean>;
+  /** Whether a job runs in an engine apart from the page: the decorative motion rests meanwhile. */
+  runningApart: boolean;
 }
 
 /** How a file reached a file module: dropped on its zone, or picked in its chooser. */
@@ -182,7 +199,7 @@ export interface WorkspaceActions {
   setInput<M extends WorkingModuleId>(module: M, input: ModuleInput<M>): void;
   /** A file was dropped or chosen: it becomes the input, the last result goes, the log says so. */
   takeFile(module: FileModuleId, file: FileInput, via: FileArrival): void;
-  /** Open a file module's chooser: the window's own, else the hidden `<input type="file">`. */
+  /** Open a file module's chooser: its engine's (the window's own, or the hidden `<input type="file">`). */
   openChooser(module: FileModuleId): void;
   setPassword(module: WorkingModuleId, password: string): void;
   toggleShowPassword(module: WorkingModuleId): void;
@@ -194,7 +211,7 @@ export interface WorkspaceActions {
   /** Clear the module's input, password and result; set the status idle. */
   reset(module: WorkingModuleId): void;
   /**
-   * Stop the module's running job of the window's engine: the module, its result and the status
+   * Stop the module's job running apart from the page: the module, its result and the status
    * return to what they were before the run, and the log says so.
    */
   cancel(module: FileModuleId): void;
@@ -212,9 +229,10 @@ export interface WorkspaceActions {
   /** Copy a text module's result and show that module's copied look. */
   copyToClipboard(text: string, module: TextModuleId): void;
   downloadTextAsFile(text: string): void;
+  /** Hand bytes to the page's download under the name the file-name rule makes of `fileName`. */
   triggerBlobDownload(blob: Blob, fileName: string): void;
-  /** Save a result the window's engine holds into Downloads; logged once the window says saved. */
-  saveNativeResult(result: NativeResult): void;
+  /** Save a file module's result its own way; logged and announced once the platform says saved. */
+  saveResult(module: FileModuleId): void;
   /** Called with the `.txt` chooser's selection (`input.files`). */
   importCiphertextFile(selection: ArrayLike<ChosenFile> | null | undefined): void;
   /** Open the hidden `.txt` chooser of the text-decrypt module. */
@@ -235,3 +253,62 @@ export interface Workspace {
   actions: WorkspaceActions;
   refs: WorkspaceRefs;
 }
+
+// The seam between the file modules and the engine that reads, seals, opens and saves their files:
+// the page's own (WebCrypto and the in-page download, pageFiles.ts) in a browser, the window's
+// (through its bridge, ../native/windowFiles.ts) in the window program. The store makes one when it
+// is made; nothing else asks which it is.
+
+/** One job of a file module, as its run hands it to the engine. */
+export interface FileJob {
+  module: FileModuleId;
+  input: FileInput;
+  password: string;
+  /** How far the job is, told from about a second on by an engine that can tell. */
+  progress(progress: Progress): void;
+  /** The job has gone to an engine apart from the page, which can cancel it. */
+  apart(): void;
+  /** Aborted when the user cancels the job, or its run was dropped (a reset, a new file). */
+  signal: AbortSignal;
+  /** Whether the run still counts; an engine lets go of a result nobody wants any more. */
+  stamp: Stamp;
+}
+
+export interface FileEngine {
+  /**
+   * Open the module's chooser. Resolves with the file chosen there, or null when none was, or when
+   * the choice comes back through the module's own `<input type="file">` (`takeFile`).
+   */
+  choose(module: FileModuleId): Promise<FileInput | null>;
+  /**
+   * A dropped file as this engine takes it (the window: the file it recorded for that drop, else
+   * the page's); null when the file is taken as it is, at once.
+   */
+  match(file: FileInput): Promise<FileInput> | null;
+  /** A file given to the program at its start, and the module it opens in. */
+  launched(): Promise<{ module: FileModuleId; file: FileInput } | null>;
+  /**
+   * Each rejects with the job's failure, or with an `AbortError` when the engine stopped the job
+   * on its own (the module goes back as a cancel leaves it).
+   */
+  encrypt(job: FileJob): Promise<FileResult>;
+  decrypt(job: FileJob): Promise<RestoredFile>;
+  /** Let go of a file no module took (a later file came first). */
+  discard(file: FileInput): void;
+  /** Keep a result while no module holds it (a cancelled run gives it back); returns the release. */
+  keep(result: FileResult): () => void;
+}
+
+/** What the store gives the engine it makes. */
+export interface FileHost {
+  engine: Engine;
+  saveFile: (blob: Blob, suggestedName: string) => Promise<void> | void;
+  setTimer: (callback: () => void, ms: number) => void;
+  random: () => number;
+  /** The hidden chooser of each file module. */
+  choosers: Record<FileModuleId, ChooserRef>;
+  getState(): WorkspaceState;
+  subscribe(listener: () => void): () => void;
+}
+
+export type FileEngineMaker = (host: FileHost) => FileEngine;

@@ -1,6 +1,6 @@
 import { useMemo, useState, useSyncExternalStore } from 'react';
 import { catalogues } from '../i18n';
-import { assessments } from './derive';
+import { assessments, runningApart } from './derive';
 import { canSubmit } from './enabling';
 import { createWorkspaceStore } from './store';
 import type { Workspace, WorkspaceDeps } from './types';
@@ -18,7 +18,12 @@ export function useWorkspace(deps: WorkspaceDeps): Workspace {
   // Graded again only when a module changes, not on every change of the screen.
   const graded = useMemo(() => assessments({ modules }, engine), [engine, modules]);
   const derived = useMemo(
-    () => ({ t: catalogues[language], assessments: graded, canSubmit: canSubmit({ modules }) }),
+    () => ({
+      t: catalogues[language],
+      assessments: graded,
+      canSubmit: canSubmit({ modules }),
+      runningApart: runningApart({ modules }),
+    }),
     [language, graded, modules],
   );
 
