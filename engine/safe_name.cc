@@ -85,10 +85,9 @@ std::string safeFileName(std::string_view name) {
                                       kMaxFileNameBytes - ext.size())) +
            ext;
   }
-  // The cut may leave a dot or a space at the end, which Windows would drop again.
-  std::string cut(cutAtCharacter(out, kMaxFileNameBytes));
-  while (!cut.empty() && (cut.back() == '.' || cut.back() == ' ')) cut.pop_back();
-  return cut;
+  // What the cut leaves is a name to reduce again: it may end in dots or spaces (which Windows
+  // would drop), be nothing but those, or be a device name that the rest of the name hid.
+  return safeFileName(cutAtCharacter(out, kMaxFileNameBytes));
 }
 
 }  // namespace hshield

@@ -94,6 +94,7 @@ export function safeFileName(name: string): string {
       return cutToBytes(out.slice(0, dot), MAX_FILE_NAME_BYTES - extensionBytes) + extension;
     }
   }
-  // The cut may leave a dot or a space at the end, which Windows would drop again.
-  return cutToBytes(out, MAX_FILE_NAME_BYTES).replace(/[. ]+$/, '');
+  // What the cut leaves is a name to reduce again: it may end in dots or spaces (which Windows
+  // would drop), be nothing but those, or be a device name that the rest of the name hid.
+  return safeFileName(cutToBytes(out, MAX_FILE_NAME_BYTES));
 }
