@@ -172,7 +172,9 @@ Result<Tag> openLentChunks(GcmStream& gcm, Reader& in, Writer& sink) {
     if (*got < kChunkSize) {
       if (auto r = behind.drain(0); !r) return std::move(r).takeError();
       if (auto r = sink.write(ByteView(buf).first(ready)); !r) return std::move(r).takeError();
-      if (held < kTagSize) return makeError(msg::kFileDecryptFailed);  // body shorter than the tag
+      if (held < kTagSize)
+        return makeError(msg::kFileDecryptFailed,
+                         ErrorKind::kWrongPassword);  // body shorter than the tag
       return tail;
     }
     if (auto r = behind.push(ByteView(buf).first(ready)); !r) return std::move(r).takeError();
@@ -202,7 +204,9 @@ Result<Tag> openReadChunks(GcmStream& gcm, Reader& in, Writer& sink) {
     if (n < kChunkSize) {
       if (auto r = behind.drain(0); !r) return std::move(r).takeError();
       if (auto r = sink.write(ByteView(buf).first(ready)); !r) return std::move(r).takeError();
-      if (total < kTagSize) return makeError(msg::kFileDecryptFailed);  // body shorter than the tag
+      if (total < kTagSize)
+        return makeError(msg::kFileDecryptFailed,
+                         ErrorKind::kWrongPassword);  // body shorter than the tag
       Tag tag{};
       std::copy_n(buf.begin() + static_cast<long>(ready), kTagSize, tag.begin());
       return tag;

@@ -147,13 +147,9 @@ Result<FileInfo> decryptFileStream(Reader& in, std::string_view password, Writer
 
   RecordSink sink(contents);
   auto tag = openChunks(*gcm, in, sink);
-  if (!tag) {
-    // A body shorter than the tag is a damaged container; the chunk loop says so in the fixed
-    // message, and a reader's or writer's failure keeps its own kind.
-    Error failure = std::move(tag).takeError();
-    if (failure.message == msg::kFileDecryptFailed) failure.kind = ErrorKind::kWrongPassword;
-    return failure;
-  }
+  // A body shorter than the tag is a damaged container (the chunk loop says so with its kind); a
+  // reader's or writer's failure keeps its own.
+  if (!tag) return std::move(tag).takeError();
   if (!gcm->openFinish(*tag)) return openFailure();
   return sink.finish();
 }
