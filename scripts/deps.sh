@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, only when one is
-# missing. npm dependencies are installed by the build itself (npm ci, driven by CMake).
+# missing; given package names, those instead (the Windows lane's). npm dependencies are installed
+# by the build itself (npm ci, driven by CMake).
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   nodejs npm
 )
+[ $# -eq 0 ] || packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
