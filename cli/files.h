@@ -26,6 +26,10 @@ struct Input {
 };
 Result<Input> openInput(const std::string& path);
 
+// A file opened for reading by its path, not inherited by programs this one starts (binary on
+// Windows, its path converted from UTF-8 there); empty with errno set on failure.
+Fd openForReading(const std::string& path);
+
 // A reader of `in`, held to its state when it is a regular file (see FdReader::holdTo).
 FdReader inputReader(const Input& in, const std::string& name,
                      std::function<void(std::size_t)> onRead = {});

@@ -9,6 +9,10 @@
 #include "common/core_dumps.h"
 #include "engine/container.h"
 
+#if defined(_WIN32)
+#include "cli/windows/console.h"
+#endif
+
 namespace {
 
 using namespace hshield::cli;
@@ -21,9 +25,7 @@ void addPasswordOptions(CLI::App* cmd, PasswordSource& source) {
   file->excludes(fd);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   hshield::process::disableCoreDumps();
   hshield::process::forbidInspection();
 
@@ -93,3 +95,19 @@ int main(int argc, char** argv) {
   if (generate->parsed()) return runGenerate();
   return kExitUsage;
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+// Windows hands the arguments over as UTF-16 (-municode): they become UTF-8 here, once.
+int wmain(int argc, wchar_t** wargv) {
+  hshield::cli::prepareStdio();
+  std::vector<std::string> args = hshield::cli::utf8Arguments(argc, wargv);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return run(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return run(argc, argv); }
+#endif

@@ -1,8 +1,5 @@
 #include "cli/password_source.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -24,7 +21,7 @@ Result<SecureBytes> readPasswordLine(int fd, const std::string& name) {
 Result<SecureBytes> obtainPassword(const PasswordSource& source, bool encrypting) {
   Result<SecureBytes> password = SecureBytes{};
   if (!source.file.empty()) {
-    Fd fd(open(source.file.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd = openForReading(source.file);
     if (!fd) return systemError(source.file);
     password = readPasswordLine(fd.get(), source.file);
   } else if (source.fd) {
