@@ -1,6 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
 #include <time.h>
 
 #include <cstdint>
@@ -30,10 +29,11 @@ inline constexpr const char* kGrew = ": the file grew while it was read";
 // Nothing when `fd` still looks as `before`; else why not, as a message naming the file `name`.
 std::optional<std::string> changedSince(int fd, const FileState& before, const std::string& name);
 
-// A file's identity, to recognise it under any of its names.
+// A file's identity, to recognise it under any of its names: the device and inode on POSIX, the
+// volume's serial number and the file's index on Windows (where st_ino is always 0).
 struct FileId {
-  dev_t dev = 0;
-  ino_t ino = 0;
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
   bool operator==(const FileId&) const = default;
 };
 std::optional<FileId> fileId(const std::string& path);

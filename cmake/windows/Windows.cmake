@@ -28,3 +28,4 @@ file(WRITE ${CMAKE_BINARY_DIR}/gtest-package/GTestConfig.cmake "set(GTest_FOUND 
 set(GTest_DIR ${CMAKE_BINARY_DIR}/gtest-package CACHE PATH "" FORCE)
 
 add_subdirectory(engine)
+add_subdirectory(common)
