@@ -6,13 +6,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <time.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -22,13 +27,25 @@
 #include <vector>
 
 #include "common/tests/change_time.h"
+#include "common/tests/test_files.h"
 #include "engine/container.h"
 #include "engine/messages.h"
 
 namespace hshield {
 namespace {
 
+using fixtures::openFile;
+namespace fs = std::filesystem;
+
+#if defined(_WIN32)
+const std::size_t kPage = [] {
+  SYSTEM_INFO info{};
+  GetSystemInfo(&info);
+  return static_cast<std::size_t>(info.dwPageSize);
+}();
+#else
 const std::size_t kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
 
 Bytes pattern(std::size_t n) {
   Bytes b(n);
@@ -40,41 +57,47 @@ Bytes pattern(std::size_t n) {
 class TempFile {
  public:
   explicit TempFile(ByteView contents) {
-    char tmpl[] = "/tmp/hs-files-test-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    path_ = dir_ + "/f";
-    Fd out(::open(path_.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+    dir_ = fixtures::makeTempDir("hs-files-test-");
+    path_ = (dir_ / "f").string();
+    Fd out = openFile(path_, O_CREAT | O_WRONLY);
     EXPECT_TRUE(out);
     EXPECT_TRUE(FdWriter(out.get(), path_).write(contents).ok());
   }
-  ~TempFile() {
-    unlink(path_.c_str());
-    rmdir(dir_.c_str());
-  }
+  ~TempFile() { fs::remove_all(dir_); }
   const std::string& path() const { return path_; }
-  Fd open() const { return Fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC)); }
+  Fd open() const { return openFile(path_, O_RDONLY); }
 
  private:
-  std::string dir_;
+  fs::path dir_;
   std::string path_;
 };
 
 // Overwrites `n` bytes at `at` with their complement, and puts the modification time back.
-void rewriteKeepingTime(const std::string& path, off_t at, std::size_t n) {
-  Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+void rewriteKeepingTime(const std::string& path, std::uint64_t at, std::size_t n) {
+  Fd fd = openFile(path, O_RDWR);
   ASSERT_TRUE(fd);
+#if defined(_WIN32)
+  const HANDLE h = windows::handleOf(fd.get());
+  FILETIME written{};
+  ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &written));
+#else
   struct stat st {};
   ASSERT_EQ(fstat(fd.get(), &st), 0);
+#endif
   Bytes b(n);
-  ASSERT_EQ(pread(fd.get(), b.data(), n, at), static_cast<ssize_t>(n));
+  ASSERT_EQ(fixtures::readAt(fd.get(), b.data(), n, at), static_cast<long long>(n));
   for (auto& x : b) x = static_cast<std::uint8_t>(~x);
-  ASSERT_EQ(pwrite(fd.get(), b.data(), n, at), static_cast<ssize_t>(n));
+  ASSERT_EQ(fixtures::writeAt(fd.get(), b.data(), n, at), static_cast<long long>(n));
+#if defined(_WIN32)
+  ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &written));
+#else
   const timespec times[2] = {st.st_atim, st.st_mtim};
   ASSERT_EQ(futimens(fd.get(), times), 0);
+#endif
 }
 
 void append(const std::string& path, std::size_t n) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  Fd fd = openFile(path, O_WRONLY | O_APPEND);
   ASSERT_TRUE(fd);
   ASSERT_TRUE(FdWriter(fd.get(), path).write(pattern(n)).ok());
 }
@@ -117,7 +140,7 @@ TEST(FdReader, LendsARegularFileByPositionFromWhereItsDescriptorStood) {
     const Bytes expected(contents.begin() + static_cast<long>(c.start), contents.end());
     TempFile file(contents);
     Fd fd = file.open();
-    ASSERT_EQ(lseek(fd.get(), static_cast<off_t>(c.start), SEEK_SET), static_cast<off_t>(c.start));
+    ASSERT_EQ(fixtures::seekTo(fd.get(), c.start), static_cast<long long>(c.start));
     std::size_t told = 0;
     FdReader reader(fd.get(), file.path(), [&](std::size_t n) { told += n; });
     ASSERT_TRUE(reader.canLend());
@@ -142,7 +165,7 @@ TEST(FdReader, LendsARegularFileByPositionFromWhereItsDescriptorStood) {
     readAll(got);
     EXPECT_EQ(got, expected);
     EXPECT_EQ(told, expected.size());
-    EXPECT_EQ(lseek(fd.get(), 0, SEEK_CUR), static_cast<off_t>(c.start));
+    EXPECT_EQ(fixtures::offsetOf(fd.get()), static_cast<long long>(c.start));
 
     Bytes fromOther(expected.size());
     FdReader other(fd.get(), file.path());
@@ -158,7 +181,7 @@ TEST(FdReader, LendsARegularFileByPositionFromWhereItsDescriptorStood) {
 
 TEST(FdReader, PipesAndUseErrorsKeepTheirUsualPath) {
   int p[2];
-  ASSERT_EQ(pipe(p), 0);
+  ASSERT_TRUE(fixtures::makePipe(p));
   Fd readEnd(p[0]);
   Fd writeEnd(p[1]);
   FdReader fromPipe(readEnd.get(), "pipe");
@@ -172,6 +195,10 @@ TEST(FdReader, PipesAndUseErrorsKeepTheirUsualPath) {
   ASSERT_FALSE(n.ok());
   EXPECT_EQ(n.error(), "cipher failed");
 }
+
+// A mapping's fault (SIGBUS) and fork() are POSIX's: Windows refuses to cut a file short while a
+// view of it is mapped, and its reader lends copies.
+#if !defined(_WIN32)
 
 // Another process truncates the file between the mapping and the use of its pages.
 TEST(FdReader, AFileCutShortWhileLentIsAnErrorNotACrash) {
@@ -269,6 +296,8 @@ TEST(FdReader, OtherBusErrorsStillEndTheProcess) {
   }
 }
 
+#endif
+
 // A file cut short, grown or rewritten (its modification time put back) after the first piece
 // was read: the encryption fails with the one message that says which, by read() and by lending.
 TEST(FdReader, HeldFileThatChangesWhileReadFails) {
@@ -303,14 +332,13 @@ TEST(FdReader, HeldFileThatChangesWhileReadFails) {
           case Change::none:
             break;
           case Change::cut:
-            EXPECT_EQ(
-                truncate(file.path().c_str(), static_cast<off_t>(kChunkSize + kChunkSize / 2)), 0);
+            EXPECT_TRUE(fixtures::truncateTo(file.path(), kChunkSize + kChunkSize / 2));
             break;
           case Change::grow:
             append(file.path(), 10);
             break;
           case Change::rewrite:
-            rewriteKeepingTime(file.path(), static_cast<off_t>(2 * kChunkSize), 4);
+            rewriteKeepingTime(file.path(), 2 * kChunkSize, 4);
             break;
           case Change::cancel:
             cancel = true;
@@ -388,16 +416,16 @@ TEST(TwoPassReader, RefusesInTheSecondPassWhatDiffersFromTheFirst) {
       case Change::none:
         break;
       case Change::flip:
-        rewriteKeepingTime(container.path(), static_cast<off_t>(c.at), 1);
+        rewriteKeepingTime(container.path(), c.at, 1);
         break;
       case Change::cut:
-        ASSERT_EQ(truncate(container.path().c_str(), static_cast<off_t>(c.at)), 0);
+        ASSERT_TRUE(fixtures::truncateTo(container.path(), c.at));
         break;
       case Change::grow:
         append(container.path(), 1);
         break;
       case Change::replace: {
-        Fd out(::open(container.path().c_str(), O_WRONLY | O_CLOEXEC));
+        Fd out = openFile(container.path(), O_WRONLY);
         ASSERT_TRUE(FdWriter(out.get(), container.path()).write(*other).ok());
         break;
       }
@@ -424,11 +452,55 @@ TEST(TwoPassReader, RefusesInTheSecondPassWhatDiffersFromTheFirst) {
 
 // More named temporary files than a few at once (the window keeps finished results and runs
 // jobs side by side): a terminating signal still finds them all.
+#if defined(_WIN32)
+// On Windows every one is a hidden temporary, and the signal a console's Ctrl+C, Ctrl+Break or
+// close, whose handler removes them and ends the process at once: a file still open goes when the
+// process's handles close. A child of this test does so, in the folder it is given.
+TEST(AtomicFile, EveryPendingNamedFileIsRemovedOnASignal) {
+  static constexpr char kChildFolder[] = "HSHIELD_TEST_PENDING_FOLDER";
+  if (const char* dir = std::getenv(kChildFolder); dir != nullptr && *dir != '\0') {
+    std::vector<AtomicFile> files;
+    for (int i = 0; i < 24; ++i) {
+      auto f = AtomicFile::create(dir);
+      if (!f.ok()) ExitProcess(3);
+      files.push_back(std::move(*f));
+    }
+    std::size_t named = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      named += static_cast<bool>(openFile(entry.path().string(), O_RDONLY));
+    }
+    if (named != 24) ExitProcess(4);
+    removePendingFilesFromSignal();
+    ExitProcess(STATUS_CONTROL_C_EXIT);  // as the console handler ends it: no destructor runs
+  }
+
+  const auto dir = fixtures::makeTempDir("hs-files-test-");
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  std::wstring command = L"\"" + std::wstring(self) +
+                         L"\" --gtest_filter=AtomicFile.EveryPendingNamedFileIsRemovedOnASignal";
+  fixtures::setEnv(kChildFolder, dir.string().c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  const BOOL started = CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                      nullptr, &startup, &child);
+  fixtures::unsetEnv(kChildFolder);
+  ASSERT_TRUE(started);
+  WaitForSingleObject(child.hProcess, INFINITE);
+  DWORD status = 0;
+  GetExitCodeProcess(child.hProcess, &status);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  EXPECT_EQ(status, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  std::filesystem::remove_all(dir);
+}
+#else
 TEST(AtomicFile, EveryPendingNamedFileIsRemovedOnASignal) {
   if (!testSwitchesBuiltIn()) GTEST_SKIP() << "needs a build with test switches (HS_AUTOMATION)";
-  char tmpl[] = "/tmp/hs-files-test-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
+  const std::string dir = fixtures::makeTempDir("hs-files-test-").string();
+  fixtures::setEnv("HSHIELD_TEST_NO_TMPFILE", "1");
   {
     std::vector<AtomicFile> files;
     for (int i = 0; i < 24; ++i) {
@@ -442,9 +514,10 @@ TEST(AtomicFile, EveryPendingNamedFileIsRemovedOnASignal) {
     removePendingFilesFromSignal();
     EXPECT_TRUE(std::filesystem::is_empty(dir));
   }
-  unsetenv("HSHIELD_TEST_NO_TMPFILE");
+  fixtures::unsetEnv("HSHIELD_TEST_NO_TMPFILE");
   std::filesystem::remove_all(dir);
 }
+#endif
 
 }  // namespace
 }  // namespace hshield

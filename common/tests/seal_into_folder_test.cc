@@ -5,7 +5,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstdlib>
@@ -17,6 +22,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/tests/test_files.h"
 #include "engine/messages.h"
 
 namespace fs = std::filesystem;
@@ -35,11 +41,11 @@ Bytes pattern(std::size_t n) {
 Bytes readBack(int fd) {
   Bytes out;
   std::uint8_t buf[65536];
-  for (off_t at = 0;;) {
-    const ssize_t n = pread(fd, buf, sizeof buf, at);
+  for (std::uint64_t at = 0;;) {
+    const long long n = fixtures::readAt(fd, buf, sizeof buf, at);
     if (n <= 0) return out;
     out.insert(out.end(), buf, buf + n);
-    at += n;
+    at += static_cast<std::uint64_t>(n);
   }
 }
 
@@ -74,17 +80,21 @@ class SealIntoFolder : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     hidden_ = GetParam();
+#if defined(_WIN32)
+    // Windows has no unnamed files: every result is a hidden temporary.
+    if (!hidden_) GTEST_SKIP() << "no unnamed files on Windows";
+#else
     if (hidden_ && !testSwitchesBuiltIn()) {
       GTEST_SKIP() << "needs a build with test switches (HS_AUTOMATION)";
     }
-    if (hidden_) setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
-    char tmpl[] = "/tmp/hs-seal-test-XXXXXX";
-    root_ = mkdtemp(tmpl);
+#endif
+    if (hidden_) fixtures::setEnv("HSHIELD_TEST_NO_TMPFILE", "1");
+    root_ = fixtures::makeTempDir("hs-seal-test-");
     fs::create_directory(root_ / "in");
     fs::create_directory(root_ / "out");
   }
   void TearDown() override {
-    unsetenv("HSHIELD_TEST_NO_TMPFILE");
+    fixtures::unsetEnv("HSHIELD_TEST_NO_TMPFILE");
     if (!root_.empty()) fs::remove_all(root_);
   }
 
@@ -137,17 +147,17 @@ TEST_P(SealIntoFolder, ResultsAndFailuresByKind) {
     const fs::path path = write("source", source);
     const fs::path folder = c.outcome == Outcome::noFolder ? root_ / "missing" : root_ / "out";
 
-    Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd = fixtures::openFile(path.string(), O_RDONLY);
     ASSERT_TRUE(fd);
     std::optional<FileState> opened = FileState::capture(fd.get());
     std::thread feeder;
     if (c.source == Source::pipe) {
       int p[2];
-      ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
+      ASSERT_TRUE(fixtures::makePipe(p));
       fd = Fd(p[0]);
       feeder = std::thread([writeEnd = p[1], &source] {
-        (void)FdWriter(writeEnd, "pipe").write(source);
-        close(writeEnd);
+        const Fd end(writeEnd);  // closed when written
+        (void)FdWriter(end.get(), "pipe").write(source);
       });
       opened.reset();
     }
@@ -176,9 +186,9 @@ TEST_P(SealIntoFolder, ResultsAndFailuresByKind) {
       // Nothing of the result has a name yet, hidden or not, only the hidden temporary.
       EXPECT_EQ(listing(folder).size(), 1u);
       if (c.outcome == Outcome::changedBetweenPasses) {
-        Fd w(open(path.c_str(), O_WRONLY | O_CLOEXEC));
+        Fd w = fixtures::openFile(path.string(), O_WRONLY);
         const std::uint8_t flipped = static_cast<std::uint8_t>(source[2 * kChunkSize] ^ 1);
-        ASSERT_EQ(pwrite(w.get(), &flipped, 1, 2 * kChunkSize), 1);
+        ASSERT_EQ(fixtures::writeAt(w.get(), &flipped, 1, 2 * kChunkSize), 1);
       }
     };
 
@@ -186,8 +196,13 @@ TEST_P(SealIntoFolder, ResultsAndFailuresByKind) {
     if (feeder.joinable()) {
       // What a failed job left in the pipe, so that the feeder ends.
       std::uint8_t rest[65536];
+#if defined(_WIN32)
+      while (_read(fd.get(), rest, sizeof rest) > 0) {
+      }
+#else
       while (read(fd.get(), rest, sizeof rest) > 0) {
       }
+#endif
       feeder.join();
     }
     if (c.outcome != Outcome::ok) {
