@@ -16,8 +16,10 @@
 #include "cli/password_source.h"
 #include "common/files.h"
 #include "common/media_type.h"
-#include "common/tests/change_time.h"
 #include "engine/container.h"
+#if !defined(_WIN32)
+#include "common/tests/change_time.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -49,6 +51,15 @@ TEST(MediaType, FromTheExtensionOrEmpty) {
   for (const auto& c : cases) EXPECT_EQ(mediaTypeFor(c.name), c.type) << c.name;
 }
 
+// A pipe's two ends (the C runtime's own call on Windows, in binary mode).
+int makePipe(int fds[2]) {
+#if defined(_WIN32)
+  return _pipe(fds, 65536, _O_BINARY);
+#else
+  return pipe(fds);
+#endif
+}
+
 TEST(PasswordLine, FirstLineWithoutItsEnding) {
   const struct {
     std::string written;
@@ -63,8 +74,8 @@ TEST(PasswordLine, FirstLineWithoutItsEnding) {
   };
   for (const auto& c : cases) {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    ASSERT_EQ(write(fds[1], c.written.data(), c.written.size()),
+    ASSERT_EQ(makePipe(fds), 0);
+    ASSERT_EQ(write(fds[1], c.written.data(), static_cast<unsigned>(c.written.size())),
               static_cast<ssize_t>(c.written.size()));
     close(fds[1]);
     auto got = readPasswordLine(fds[0], "pipe");
@@ -73,6 +84,11 @@ TEST(PasswordLine, FirstLineWithoutItsEnding) {
     EXPECT_EQ(std::string(got->begin(), got->end()), c.expected);
   }
 }
+
+// The inputs changed while they are read below are rewritten with their times put back (pwrite,
+// futimens) and the tool switched through setenv: POSIX calls. The file layer's own tests check
+// its change detection on Windows.
+#if !defined(_WIN32)
 
 // A folder of its own with a password file, removed with it.
 class Folder {
@@ -236,6 +252,8 @@ TEST(Decrypt, AContainerThatChangesWhileReadLeavesNothing) {
     }
   }
 }
+
+#endif  // !defined(_WIN32)
 
 }  // namespace
 }  // namespace hshield::cli

@@ -29,3 +29,6 @@ set(GTest_DIR ${CMAKE_BINARY_DIR}/gtest-package CACHE PATH "" FORCE)
 
 add_subdirectory(engine)
 add_subdirectory(common)
+add_subdirectory(cli)
+# The MSI of the command-line tool (wixl, msitools).
+add_subdirectory(packaging/windows)
