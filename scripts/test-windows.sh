@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh mingw-w64 wine wine64 cmake dpkg-dev
+bash scripts/deps.sh mingw-w64 wine wine64 cmake dpkg-dev wixl msitools
 
 prefix=$(bash scripts/windows/third_party.sh)
 

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Windows installer: what it holds (hshield.exe for 64-bit Windows under Program Files, the
+# version, the fixed upgrade code, the PATH entry), then under wine a silent install, the installed
+# program's --version, and a silent uninstall that takes the file and the PATH entry away.
+# Usage: check_msi.sh MSI VERSION WINEPREFIX
+set -euo pipefail
+# wine's lasting processes (its services, a console host) would inherit any other descriptor, and
+# with it a lock or a pipe the caller waits on.
+exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
+msi=$1 version=$2
+export WINEPREFIX=$3 WINEDEBUG=-all
+upgrade_code='{FF22A4A3-6AEB-43D4-81AB-DDEEB92CADD6}'
+failed=0
+fail() {
+  echo "FAIL: $*" >&2
+  failed=1
+}
+table() { msiinfo export "$msi" "$1" | tr -d '\r'; }
+
+[ "$(msiextract -l "$msi" | tr -d '\r')" = "Helion Shield/hshield.exe" ] ||
+  fail "the MSI should hold hshield.exe only, it lists: $(msiextract -l "$msi")"
+grep -q '^Template: x64;' <(msiinfo suminfo "$msi") || fail "the MSI is not for 64-bit Windows"
+grep -qP '^INSTALLDIR\tProgramFiles64Folder\tHelion Shield$' <(table Directory) ||
+  fail "hshield.exe is not installed under Program Files\\Helion Shield"
+# 256: msidbComponentAttributes64bit.
+grep -qP '^Hshield\t\{[0-9A-F-]+\}\tINSTALLDIR\t256\t' <(table Component) ||
+  fail "the component is not a 64-bit one: $(table Component | tail -n +4)"
+grep -qxP "ProductVersion\t$version" <(table Property) || fail "ProductVersion is not $version"
+grep -qxP "UpgradeCode\t$upgrade_code" <(table Property) || fail "UpgradeCode is not $upgrade_code"
+grep -qxP 'PathEntry\t=-\*PATH\t\[~\];\[INSTALLDIR\]\tHshield' <(table Environment) ||
+  fail "no PATH entry: $(table Environment)"
+for action in WriteEnvironmentStrings RemoveEnvironmentStrings; do
+  grep -qP "^$action\t" <(table InstallExecuteSequence) || fail "$action is not scheduled"
+done
+[ "$failed" -eq 0 ] || exit 1
+
+installed="$WINEPREFIX/drive_c/Program Files/Helion Shield/hshield.exe"
+environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
+path_value() { wine reg query "$environment" /v PATH 2>/dev/null | tr -d '\r'; }
+windows_msi=$(winepath -w "$msi")
+# A product left installed by an interrupted run would turn the install into a repair.
+wine msiexec /x "$windows_msi" /qn >/dev/null 2>&1 || true
+
+wine msiexec /i "$windows_msi" /qn || fail "msiexec /i ended with status $?"
+[ -f "$installed" ] || fail "nothing at $installed after the install"
+shown=$(wine 'C:\Program Files\Helion Shield\hshield.exe' --version | tr -d '\r') ||
+  fail "the installed hshield.exe --version failed"
+[[ "$shown" == "hshield $version"* ]] || fail "the installed hshield.exe shows: $shown"
+grep -qF 'C:\Program Files\Helion Shield' <<<"$(path_value)" ||
+  fail "PATH lacks the folder after the install: $(path_value)"
+
+wine msiexec /x "$windows_msi" /qn || fail "msiexec /x ended with status $?"
+[ ! -e "$installed" ] || fail "$installed is still there after the uninstall"
+! grep -qF 'Helion Shield' <<<"$(path_value)" ||
+  fail "PATH keeps the folder after the uninstall: $(path_value)"
+exit "$failed"
