@@ -18,6 +18,8 @@ namespace hshield {
 // contents out of such a file. commit() gives it its final name: never replacing an existing
 // file unless asked to, and never leaving the folder, since the name is a plain base name
 // resolved against the folder's descriptor. Failures are kWrite, and kExists for a name taken.
+// Windows has no unnamed files: there it is always a hidden temporary (a "." name and the hidden
+// attribute, shown when named), removed also on a console's Ctrl+C, Ctrl+Break or close.
 class AtomicFile {
  public:
   static Result<AtomicFile> create(const std::string& dir);

@@ -17,9 +17,10 @@ namespace hshield {
 
 // Reads a file descriptor as the engine's reader. A regular file is read by position from where
 // its descriptor stood when the reader was made (so that readers of one descriptor never share an
-// offset), and its bytes are lent from a mapping of the part asked for rather than copied out; a
-// file another process cuts short while it is mapped gives an error (see useMapped). Other kinds
-// (pipes, terminals) are read as they come. Every failure is kRead, or kCancelled.
+// offset), and its bytes are lent from a mapping of the part asked for rather than copied out
+// (POSIX; Windows copies); a file another process cuts short while it is mapped gives an error (see
+// useMapped). Other kinds (pipes, terminals) are read as they come. Every failure is kRead, or
+// kCancelled.
 class FdReader final : public Reader {
  public:
   // `onRead` is told how many bytes arrived (for progress).

@@ -38,7 +38,8 @@ class Discard final : public Writer {
 Result<void> copyContents(int from, int to, const std::string& name);
 
 // Keeps small outputs in memory and moves larger ones to an unnamed temporary file (O_TMPFILE in
-// TMPDIR, or anonymous memory where TMPDIR refuses it), so that a decryption can be verified
+// TMPDIR, or anonymous memory where TMPDIR refuses it; on Windows a hidden file in the temporary
+// folder that the system deletes when it is closed), so that a decryption can be verified
 // completely before anything is written to its destination.
 class HeldOutput final : public Writer {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 
-// Files as both programs handle them, one header per concern; the platform's implementation is in
-// common/posix/.
+// Files as both programs handle them, one header per concern; each platform's implementation is in
+// common/posix/ or common/windows/.
 #include "common/atomic_file.h"
 #include "common/fd.h"
 #include "common/file_reader.h"

@@ -1,6 +1,7 @@
 // A result file from its temporary to its name: a taken name refused with both files intact, the
 // temporary hidden until it is named and gone when it is not, a file's identity under its names,
-// a name outside ASCII and bytes a text mode would change, and paths split into folder and name.
+// a name outside ASCII and bytes a text mode would change, output held until it is verified, and
+// paths split into folder and name.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -198,6 +199,37 @@ TEST_F(InFolder, AFileIsKnownUnderEachOfItsNamesAndOnlyThose) {
   EXPECT_FALSE(sameFile(a.get(), path("missing")));
   EXPECT_TRUE(sameFileByPath(path("link"), path("a")));
   EXPECT_FALSE(sameFileByPath(path("a"), path("b")));
+}
+
+// More than it keeps in memory: the rest waits in a temporary file that nothing can find by name
+// and that is gone with the output.
+TEST_F(InFolder, HeldOutputGivesBackExactlyWhatItTookAndLeavesNoFile) {
+  const auto held = [] {
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path())) {
+      n += e.path().filename().string().starts_with("hshield-held-");
+    }
+    return n;
+  };
+  const std::size_t before = held();
+  Bytes data(9u << 20);
+  for (std::size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<std::uint8_t>(i * 7 + i / 4099);
+  data[5] = '\n';
+  data[6] = 0x1a;
+  {
+    HeldOutput out;
+    for (std::size_t at = 0; at < data.size(); at += 1u << 20) {
+      ASSERT_TRUE(
+          out.write(ByteView(data).subspan(at, std::min<std::size_t>(1u << 20, data.size() - at)))
+              .ok());
+    }
+    Fd file = openFile(path("out"), O_CREAT | O_WRONLY);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(out.copyTo(file.get(), "out").ok());
+  }
+  EXPECT_EQ(contentsOf(path("out")), data);
+  EXPECT_EQ(held(), before);
 }
 
 TEST(Paths, SplitAtTheLastSeparator) {
