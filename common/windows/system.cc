@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <mutex>
 
 #include "common/windows/wide.h"
 #include "engine/random.h"
@@ -109,7 +110,10 @@ std::int64_t readAt(int fd, void* buf, std::size_t n, std::uint64_t at) {
   const HANDLE h = handleOf(fd);
   if (h == INVALID_HANDLE_VALUE) return -1;
   // A positioned ReadFile on a handle opened for plain reads moves its position: it is put back,
-  // so that the descriptor's own offset stays where its owner left it.
+  // so that the descriptor's own offset stays where its owner left it. Two threads reading one
+  // descriptor at once would each put back what the other moved, hence one at a time.
+  static std::mutex oneAtATime;
+  const std::lock_guard lock(oneAtATime);
   LARGE_INTEGER was{};
   if (!SetFilePointerEx(h, LARGE_INTEGER{}, &was, FILE_CURRENT)) {
     setErrnoFromLastError();
