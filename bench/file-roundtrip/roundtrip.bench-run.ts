@@ -1,8 +1,8 @@
 // Files of 64 and 256 MiB through the real program: the time from pressing the primary button to
 // the result area (the workspace's fixed pause of 800 or 850 ms included), and the web process's
 // peak resident memory during each operation as a multiple of the file size: the whole peak, and
-// its growth over the size just before the button was pressed. Prints figures; asserts only that
-// every round trip came back exact.
+// its growth over the size just before the button was pressed; and the web process's CPU time
+// during each operation. Prints figures; asserts only that every round trip came back exact.
 //
 //   HS_SHELL_BINARY=build/shell/helion-shield \
 //     npx vitest run --config bench/file-roundtrip/vitest.config.ts
@@ -43,6 +43,13 @@ function webProcess(home: string): number {
   throw new Error('no web process found');
 }
 
+/** The process's CPU time so far (user + system), in milliseconds. */
+function cpuMs(pid: number): number {
+  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  // utime and stime are fields 14 and 15 of the whole line, in clock ticks of 10 ms.
+  return (Number(fields[11]) + Number(fields[12])) * 10;
+}
+
 function kib(pid: number, field: 'VmHWM' | 'VmRSS'): number {
   const status = readFileSync(`/proc/${pid}/status`, 'utf8');
   const match = new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(status);
@@ -75,6 +82,8 @@ it('file round trips through the program', async () => {
       decGrowth: number;
       encPeak: number;
       decPeak: number;
+      encCpu: number;
+      decCpu: number;
     }[] = [];
     for (let run = 1; run <= RUNS; run++) {
       const source = join(work, `bench-${mib}-${run}.bin`);
@@ -82,15 +91,18 @@ it('file round trips through the program', async () => {
       const growth: Record<string, number> = {};
       const peak: Record<string, number> = {};
       const baseline: Record<string, number> = {};
+      const cpu: Record<string, number> = {};
       const trip = await roundTripThroughPage(app, source, 'benchmark password 1', {
         before(phase) {
           // Reset the peak to the present size, so each figure covers one operation only.
           writeFileSync(`/proc/${pid}/clear_refs`, '5');
           baseline[phase] = kib(pid, 'VmRSS');
+          cpu[phase] = cpuMs(pid);
         },
         after(phase) {
           peak[phase] = kib(pid, 'VmHWM');
           growth[phase] = peak[phase] - baseline[phase];
+          cpu[phase] = cpuMs(pid) - cpu[phase];
         },
       });
       expect(await sha256File(trip.restoredPath)).toBe(await sha256File(source));
@@ -101,6 +113,8 @@ it('file round trips through the program', async () => {
         decGrowth: growth.decrypt / 1024 / mib,
         encPeak: peak.encrypt / 1024 / mib,
         decPeak: peak.decrypt / 1024 / mib,
+        encCpu: cpu.encrypt,
+        decCpu: cpu.decrypt,
       });
       for (const p of [source, trip.containerPath, trip.restoredPath]) rmSync(p, { force: true });
     }
@@ -115,6 +129,8 @@ it('file round trips through the program', async () => {
       'decrypt growth ×size': median(samples.map((s) => s.decGrowth)).toFixed(2),
       'all encrypt ms': samples.map((s) => Math.round(s.enc)).join(' '),
       'all decrypt ms': samples.map((s) => Math.round(s.dec)).join(' '),
+      'web process CPU ms, encrypt': samples.map((s) => s.encCpu).join(' '),
+      'web process CPU ms, decrypt': samples.map((s) => s.decCpu).join(' '),
     });
   }
   console.table(rows);

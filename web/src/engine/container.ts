@@ -91,6 +91,7 @@ export async function decryptFile(container: Blob, password: string): Promise<De
     fileBlob: new Blob([contents], { type: metadata.type }),
     fileName: metadata.name,
     mimeType: metadata.type,
+    size: contents.length,
   };
 }
 

@@ -137,6 +137,7 @@ describe('files', () => {
           expect(restored.mimeType).toBe(type === '' ? 'application/octet-stream' : type);
           // Buffer.equals: a deep toEqual on megabytes is far too slow.
           expect(Buffer.from(await bytesOf(restored.fileBlob)).equals(bytes)).toBe(true);
+          expect(restored.size).toBe(bytes.length);
         },
       ),
       CRYPTO_RUNS,

@@ -19,4 +19,10 @@ export interface DecryptedFile {
   fileName: string;
   /** The stored media type, exactly. */
   mimeType: string;
+  /**
+   * The restored file's size in bytes. Asking the blob instead can wait: WebKit's Blob.size of a
+   * blob made in the page waits until all its bytes have reached the network process (about
+   * 0.7 s for 256 MiB here).
+   */
+  size: number;
 }

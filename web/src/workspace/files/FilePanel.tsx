@@ -7,6 +7,7 @@ import type {
   FileInput,
   FileModuleId,
   ModuleState,
+  RestoredFile,
   TextCatalogue,
   TextKey,
   WorkspaceActions,
@@ -30,7 +31,7 @@ interface PanelLook {
   success: TextKey;
   successSub: TextKey;
   /** A line under the result's name, for the modules that show one. */
-  details?(result: { size: number; mimeType?: string }, t: TextCatalogue): string;
+  details?(result: RestoredFile, t: TextCatalogue): string;
   download: TextKey;
   another: TextKey;
   /** Tailwind needs the class names spelled out. */
@@ -133,7 +134,9 @@ export function FilePanel({ id, module, chooserRef, actions, t }: FilePanelProps
             <p className={look.subClass}>{t[look.successSub]}</p>
             <NameBox>{result.fileName}</NameBox>
           </div>
-          {look.details && <p className="text-[10px] text-slate-500">{look.details(result, t)}</p>}
+          {look.details && 'mimeType' in result && (
+            <p className="text-[10px] text-slate-500">{look.details(result, t)}</p>
+          )}
           <ResultButtons
             downloadText={t[look.download]}
             anotherText={t[look.another]}

@@ -66,7 +66,12 @@ describe('the name shown is the name saved', () => {
       const saveFile = vi.fn();
       const fileBlob = new Blob(['restored'], { type: 'application/pdf' });
       const engine = fakeEngine({
-        decryptFile: async () => ({ fileBlob, fileName: stored, mimeType: 'application/pdf' }),
+        decryptFile: async () => ({
+          fileBlob,
+          fileName: stored,
+          mimeType: 'application/pdf',
+          size: fileBlob.size,
+        }),
       });
       const { user } = renderWorkspace(engine, { saveFile });
       await choose(user, 'Decrypt File', new File(['sealed'], 'invoice.hshield'));

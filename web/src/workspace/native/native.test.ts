@@ -117,7 +117,7 @@ describe('a file the window holds', () => {
     expect(ws.state.modules['file-encrypt']).toMatchObject({
       busy: false,
       progress: null,
-      result: { fileName: 'report.pdf.hshield', size: ENCRYPTED.size },
+      result: { fileName: 'report.pdf.hshield' },
     });
     expect(ws.messages()[0]).toBe(
       'File "report.pdf" encrypted successfully into "report.pdf.hshield".',

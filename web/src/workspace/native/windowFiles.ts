@@ -163,7 +163,7 @@ function createWindowFiles(bridge: FileBridge, host: FileHost): FileEngine {
     async encrypt(job) {
       if (!isNativeFile(job.input)) return page.encrypt(job);
       const result = await run('encrypt', job, job.input);
-      return { native: result, fileName: result.name, size: result.size, save: save(result) };
+      return { native: result, fileName: result.name, save: save(result) };
     },
     async decrypt(job) {
       if (!isNativeFile(job.input)) return page.decrypt(job);

@@ -33,7 +33,6 @@ const kept = (result: unknown) =>
   result !== null && typeof result === 'object' && 'save' in result
     ? Object.fromEntries(Object.entries(result).filter(([key]) => key !== 'save'))
     : result;
-const restoredKept = { ...RESTORED, size: RESTORED.fileBlob.size };
 
 const sealed = file('report.pdf', ['%PDF'], 'application/pdf');
 const container = file('report.pdf.hshield', ['HSHIELD']);
@@ -86,7 +85,6 @@ const ops: OpCase[] = [
     stored: async (engine) => ({
       container: await vi.mocked(engine.encryptFile).mock.results.at(-1)!.value,
       fileName: 'report.pdf.hshield',
-      size: 'container'.length,
     }),
   },
   {
@@ -104,7 +102,7 @@ const ops: OpCase[] = [
       'Container "report.pdf.hshield" decrypted successfully. Original file: "report.pdf"',
     successSentence: 'Container decrypted successfully. Use the Download File button to save it.',
     result: (s) => kept(s.modules['file-decrypt'].result),
-    stored: async () => restoredKept,
+    stored: async () => RESTORED,
   },
 ];
 
@@ -303,7 +301,7 @@ describe('running operations', () => {
     await vi.advanceTimersByTimeAsync(850);
     await done;
     expect(ws.state.activeTab).toBe('text-encrypt');
-    expect(kept(ws.state.modules['file-decrypt'].result)).toEqual(restoredKept);
+    expect(kept(ws.state.modules['file-decrypt'].result)).toEqual(RESTORED);
     expect(ws.state.securityStatus).toBe('secure');
   });
 
@@ -448,9 +446,8 @@ describe('running operations', () => {
             ? {
                 container: await calls.results[1].value,
                 fileName: 'next.bin.hshield',
-                size: 'container'.length,
               }
-            : restoredKept,
+            : RESTORED,
         );
         const added = ws.messages().slice(0, -before.length);
         expect(added).toHaveLength(2); // the new run's start and success entries

@@ -45,9 +45,10 @@ export function createPageFiles(host: FileHost): FileEngine {
     async encrypt({ input, password }) {
       const container = await engine.encryptFile(pageFile(input), password);
       const fileName = `${input.name}${CONTAINER_EXTENSION}`;
+      // No size: the screen does not show one, and asking the blob waits for its bytes to reach
+      // WebKit's network process (DecryptedFile.size).
       return {
         fileName,
-        size: container.size,
         container,
         save: (saved, failed) => saveBlob(saveFile, container, fileName, saved, failed),
       };
@@ -57,7 +58,6 @@ export function createPageFiles(host: FileHost): FileEngine {
       const { fileBlob, fileName } = restored;
       return {
         ...restored,
-        size: fileBlob.size,
         save: (saved, failed) => saveBlob(saveFile, fileBlob, fileName, saved, failed),
       };
     },

@@ -8,6 +8,7 @@ export const RESTORED: DecryptedFile = {
   fileBlob: new Blob(['restored bytes'], { type: 'application/pdf' }),
   fileName: 'report.pdf',
   mimeType: 'application/pdf',
+  size: 14,
 };
 
 export function fakeEngine(overrides: Partial<Engine> = {}): Engine {

@@ -46,7 +46,6 @@ export type FileInput = ChosenFile | HeldFile;
 export interface FileResult {
   /** The name it is saved under (the file-name rule applied, modules.ts `named`). */
   fileName: string;
-  size: number;
   /** Hand it to the platform to save: `saved` with the name it was saved under, or `failed`. */
   save(saved: (name: string) => void, failed: (reason: unknown) => void): void;
 }
@@ -54,6 +53,7 @@ export interface FileResult {
 /** A file restored from a container: its stored type comes with it. */
 export interface RestoredFile extends FileResult {
   mimeType: string;
+  size: number;
 }
 
 /** How far a running job of the window's engine is, in bytes. */
