@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh mingw-w64 wine wine64 cmake dpkg-dev wixl msitools
+bash scripts/deps.sh mingw-w64 wine wine64 cmake dpkg-dev wixl msitools xvfb xauth
 
 prefix=$(bash scripts/windows/third_party.sh)
 

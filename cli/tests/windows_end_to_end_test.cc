@@ -336,29 +336,117 @@ TEST_F(WindowsCli, WithoutAConsoleThePasswordMustComeFromAFile) {
   EXPECT_TRUE(opened.ok()) << opened.error();
 }
 
-TEST_F(WindowsCli, BinaryOutputIsRefusedOnAConsole) {
-  if (GetConsoleWindow() == nullptr && !AllocConsole()) {
-    GTEST_SKIP() << "machine-cannot: no console could be made (" << GetLastError() << ")";
-  }
+// The tests with a console: wine makes one only with a display, so the build runs this suite on
+// its own, under Xvfb (cli/tests/CMakeLists.txt).
+class WindowsConsole : public WindowsCli {};
+
+// This program's console, or a new one; nothing when neither can be had. Inheritable, for a
+// child's standard handles.
+HANDLE console(const wchar_t* name) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE console =
-      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  &inherit, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(console, INVALID_HANDLE_VALUE);
-  DWORD mode = 0;
-  ASSERT_TRUE(GetConsoleMode(console, &mode));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    HANDLE h = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &inherit, OPEN_EXISTING, 0, nullptr);
+    DWORD mode = 0;
+    if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode)) return h;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    // Attached to a console that cannot be opened (wine's stand-in without a window when the
+    // standard handles are not a terminal): a real one instead.
+    if (attempt == 0 && !AllocConsole() && !(FreeConsole() && AllocConsole())) break;
+  }
+  return nullptr;
+}
+
+TEST_F(WindowsConsole, BinaryOutputIsRefused) {
+  HANDLE screen = console(L"CONOUT$");
+  if (!screen) GTEST_SKIP() << "machine-cannot: no console (wine makes one with a display only)";
   writeFile(work() / "a.txt", "data");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"encrypt", "-o", "-", "--password-file", pwFile(), "a.txt"},
         std::vector<std::string>{"decrypt", "-o", "-", "--password-file", pwFile(), "-"}}) {
     SCOPED_TRACE(args[0]);
-    Outcome r = run({args, "", work(), console, true});
+    Outcome r = run({args, "", work(), screen, true});
     EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(r.err,
               "hshield: refusing to write binary data to a terminal (redirect stdout, or use -o "
               "FILE)\n");
   }
-  CloseHandle(console);
+  CloseHandle(screen);
+}
+
+// Typing on the console: each answer is put into the console's input as key presses before the
+// tool runs, and read from there by the tool's prompts.
+void type(HANDLE input, std::wstring_view line) {
+  std::vector<INPUT_RECORD> keys;
+  for (const wchar_t c : std::wstring(line) + L"\r") {
+    for (const BOOL down : {TRUE, FALSE}) {
+      INPUT_RECORD key{};
+      key.EventType = KEY_EVENT;
+      key.Event.KeyEvent.bKeyDown = down;
+      key.Event.KeyEvent.wRepeatCount = 1;
+      key.Event.KeyEvent.wVirtualKeyCode = c == L'\r' ? VK_RETURN : 0;
+      key.Event.KeyEvent.uChar.UnicodeChar = c;
+      keys.push_back(key);
+    }
+  }
+  DWORD written = 0;
+  ASSERT_TRUE(WriteConsoleInputW(input, keys.data(), static_cast<DWORD>(keys.size()), &written));
+  ASSERT_EQ(written, keys.size());
+}
+
+// Everything the console's screen shows.
+std::wstring screenText(HANDLE screen) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(screen, &info)) return {};
+  std::wstring text(
+      static_cast<std::size_t>(info.dwSize.X) * static_cast<std::size_t>(info.dwSize.Y), L' ');
+  DWORD read = 0;
+  ReadConsoleOutputCharacterW(screen, text.data(), static_cast<DWORD>(text.size()), {0, 0}, &read);
+  text.resize(read);
+  return text;
+}
+
+TEST_F(WindowsConsole, PromptsWithoutEcho) {
+  HANDLE input = console(L"CONIN$");
+  HANDLE screen = console(L"CONOUT$");
+  if (!input || !screen) {
+    GTEST_SKIP() << "machine-cannot: no console (wine makes one with a display only)";
+  }
+  DWORD before = 0;
+  ASSERT_TRUE(GetConsoleMode(input, &before));
+  ASSERT_TRUE(FlushConsoleInputBuffer(input));
+  // Outside ASCII, so that only a UTF-16 read converted to UTF-8 gives the same key.
+  const std::string secret = "P\xC3\xA4ssw\xC3\xB6rd \xE2\x9C\x93 7!";
+  writeFile(work() / "plain.txt", "typed");
+
+  type(input, toWide(secret));
+  type(input, toWide(secret));
+  Outcome enc =
+      run({{"encrypt-text", "-i", "plain.txt", "-o", "block.txt"}, "", work(), nullptr, true});
+  ASSERT_EQ(enc.status, 0u) << enc.err;
+  Outcome dec = hs({"decrypt-text", "--password-fd", "0", "-i", "block.txt"}, secret + "\n");
+  EXPECT_EQ(dec.status, 0u) << dec.err;
+  EXPECT_EQ(dec.out, "typed");
+
+  const std::wstring shown = screenText(screen);
+  EXPECT_NE(shown.find(L"Repeat password: "), std::wstring::npos) << toUtf8(shown);
+  EXPECT_NE(shown.find(L"Strength "), std::wstring::npos) << toUtf8(shown);
+  EXPECT_EQ(shown.find(toWide(secret)), std::wstring::npos)
+      << "the password was shown as it was typed";
+  DWORD after = 0;
+  ASSERT_TRUE(GetConsoleMode(input, &after));
+  EXPECT_EQ(after, before) << "the console's mode was not put back";
+
+  // Two answers that differ: nothing is written.
+  type(input, toWide(secret));
+  type(input, L"other");
+  Outcome mismatch =
+      run({{"encrypt-text", "-i", "plain.txt", "-o", "other.txt"}, "", work(), nullptr, true});
+  EXPECT_EQ(mismatch.status, 1u);
+  EXPECT_EQ(mismatch.err, "hshield: the two passwords do not match\n");
+  EXPECT_FALSE(fs::exists(work() / "other.txt"));
+  CloseHandle(input);
+  CloseHandle(screen);
 }
 
 }  // namespace
