@@ -137,6 +137,11 @@ TEST_F(InFolder, TheTemporaryIsHiddenUntilNamedAndGoesWhenNotNamed) {
       auto reading = dropped->openForReading();
       ASSERT_TRUE(reading.ok()) << reading.error();
       readingDropped = std::move(*reading);
+      // A name added stays, shown, when the temporary goes.
+      auto linked = dropped->addLink("kept");
+      ASSERT_TRUE(linked.ok()) << linked.error();
+      EXPECT_TRUE(*linked);
+      EXPECT_FALSE(hidden("kept"));
     }
     auto reading = named->openForReading();
     ASSERT_TRUE(reading.ok()) << reading.error();
@@ -144,7 +149,7 @@ TEST_F(InFolder, TheTemporaryIsHiddenUntilNamedAndGoesWhenNotNamed) {
     EXPECT_FALSE(hidden("done"));
   }
   fixtures::unsetEnv("HSHIELD_TEST_NO_TMPFILE");
-  EXPECT_EQ(listing(dir_), std::vector<std::string>{"done"});
+  EXPECT_EQ(listing(dir_), (std::vector<std::string>{"done", "kept"}));
 }
 
 TEST_F(InFolder, ANonAsciiNameAndBinaryBytesComeBackExactly) {
