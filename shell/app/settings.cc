@@ -46,12 +46,15 @@ std::variant<AppSettings, std::string> buildAppSettings() {
     return "the page set holds no " + main.page;
   }
 
+#ifndef _WIN32
+  // On Windows the window takes its icon from the program's own resources instead.
   settings.iconSize = kWindowIconSize;
   settings.windowIconRgba = windowIconRgba();
   if (settings.windowIconRgba.size() !=
       static_cast<std::size_t>(kWindowIconSize * kWindowIconSize * 4)) {
     return std::string("the window icon is not a 32 x 32 RGBA image");
   }
+#endif
 
 #ifdef HS_DEV_SERVER
   settings.devPageUrl = "http://127.0.0.1:3000/";

@@ -38,7 +38,8 @@ struct AppSettings {
   std::string identifier;  // reverse-domain, last label "helionshield"
   std::vector<WindowSettings> windows;
   std::span<const page::PageFile> pageSet;
-  std::span<const std::uint8_t> windowIconRgba;  // iconSize² pixels, 8-bit RGBA
+  // iconSize² pixels, 8-bit RGBA; none on Windows, where the icon is a resource of the program.
+  std::span<const std::uint8_t> windowIconRgba;
   int iconSize = 0;
   // Set only in development builds: the page comes from the Vite dev server instead.
   std::optional<std::string> devPageUrl;

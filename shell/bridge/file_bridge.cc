@@ -1,12 +1,10 @@
 #include "bridge/file_bridge.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <utility>
 
 #include "bridge/replies.h"
 #include "bridge/request.h"
+#include "bridge/system.h"
 #include "downloads/file_name.h"
 #include "engine/safe_name.h"
 
@@ -18,7 +16,7 @@ std::string filesBusy() {
                        " files already: remove one of them, then choose again.");
 }
 
-double milliseconds(const struct timespec& t) {
+double milliseconds(const timespec& t) {
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec / 1000000);
 }
 
@@ -51,10 +49,10 @@ void FileBridge::recordDrop(const std::vector<std::string>& paths, DropOrigin or
   if (origin != DropOrigin::kOutside) return;
   std::erase_if(drops_, [&](const RecordedDrop& d) { return at - d.at > kDropLifetime; });
   for (const auto& path : paths) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    drops_.push_back(
-        RecordedDrop{path, static_cast<std::uint64_t>(st.st_size), milliseconds(st.st_mtim), at});
+    const Fd fd = openRegularFile(path);
+    const auto state = fd ? FileState::capture(fd.get()) : std::nullopt;
+    if (!state) continue;
+    drops_.push_back(RecordedDrop{path, state->size, milliseconds(state->modified), at});
   }
 }
 
@@ -179,7 +177,7 @@ std::string FileBridge::save(const std::string& handle) {
   if (r.saved) {
     if (auto same = changedSinceSaved(); !same) return failed(std::move(same).takeError());
     const std::string folder =
-        platform_.downloadsFolder ? platform_.downloadsFolder().string() : std::string();
+        platform_.downloadsFolder ? pathText(platform_.downloadsFolder()) : std::string();
     auto made = AtomicFile::create(folder);
     if (!made) return failed(std::move(made).takeError());
     copy.emplace(std::move(*made));
@@ -188,7 +186,7 @@ std::string FileBridge::save(const std::string& handle) {
     if (auto copied = copyContents(from->get(), copy->fd(), folder); !copied) {
       return failed(std::move(copied).takeError());
     }
-    if (fsync(copy->fd()) != 0) return failed(systemError(folder));
+    if (auto synced = copy->sync(folder); !synced) return failed(std::move(synced).takeError());
     if (auto same = changedSinceSaved(); !same) return failed(std::move(same).takeError());
   }
   AtomicFile& file = copy ? *copy : r.file;

@@ -1,11 +1,8 @@
 #include "bridge/handles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 
+#include "bridge/system.h"
 #include "common/media_type.h"
 #include "common/paths.h"
 #include "engine/container.h"
@@ -26,23 +23,18 @@ std::string displayName(std::string_view name) {
 }  // namespace
 
 std::optional<SourceFile> openSource(const std::string& path, std::optional<std::uint64_t> size) {
-  // Non-blocking, so that a FIFO cannot hold the window up; only regular files are kept.
-  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  Fd fd = openRegularFile(path);
   if (!fd) return std::nullopt;
-  struct stat st {};
-  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  if (size && static_cast<std::uint64_t>(st.st_size) != *size) return std::nullopt;
-  const int flags = fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return std::nullopt;
-  (void)posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint only
+  const auto state = FileState::capture(fd.get());
+  if (!state || (size && state->size != *size)) return std::nullopt;
 
   SourceFile file;
   file.name = displayName(baseName(path));
   file.type = mediaTypeFor(file.name);
-  file.state = FileState{static_cast<std::uint64_t>(st.st_size), st.st_mtim, st.st_ctim};
+  file.state = *state;
   std::array<char, kSignature.size()> head{};
-  file.container = pread(fd.get(), head.data(), head.size(), 0) == ssize_t(head.size()) &&
-                   std::string_view(head.data(), head.size()) == kSignature;
+  file.container =
+      readStart(fd.get(), head) && std::string_view(head.data(), head.size()) == kSignature;
   file.fd = std::move(fd);
   return file;
 }

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "bridge/system.h"
 #include "common/seal_into_folder.h"
 #include "engine/container.h"
 
@@ -29,7 +30,7 @@ Result<std::unique_ptr<ResultFile>> runJob(const JobSpec& spec, std::atomic<std:
                                            std::atomic<std::uint64_t>& total,
                                            const std::atomic<bool>& cancel) {
   const SourceFile& src = *spec.source;
-  const std::string folder = spec.folder.string();
+  const std::string folder = pathText(spec.folder);
   std::error_code ec;
   std::filesystem::create_directories(spec.folder, ec);
   if (ec) return Error{folder + ": " + ec.message(), ErrorKind::kWrite};

@@ -1,10 +1,8 @@
 #include "downloads/destination.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
+#include "bridge/system.h"
 #include "common/files.h"
 #include "downloads/file_name.h"
 #include "engine/safe_name.h"
@@ -15,15 +13,16 @@ std::optional<std::filesystem::path> claimDestination(const std::filesystem::pat
                                                       std::string_view suggested) {
   auto claimed =
       claimNumberedName(safeFileName(suggested), [&](const std::string& name) -> Result<bool> {
-        // Exclusive creation (fails if the file exists), readable by the user only whatever the
-        // umask: a restored file is as private as the CLI's.
-        const Fd fd(open((folder / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        // Exclusive creation (fails if the file exists), readable by the user only: a restored
+        // file is as private as the CLI's.
+        const std::string path = bridge::pathText(folder / bridge::pathFrom(name));
+        const Fd fd = bridge::createExclusive(path);
         if (fd) return true;
         if (errno == EEXIST) return false;
-        return systemError((folder / name).string());
+        return systemError(path);
       });
   if (!claimed) return std::nullopt;
-  return folder / *claimed;
+  return folder / bridge::pathFrom(*claimed);
 }
 
 }  // namespace hshield::downloads

@@ -24,8 +24,13 @@ TEST(AppSettings, AreTheCompiledInRecord) {
   EXPECT_EQ(w.width, 1100);
   EXPECT_EQ(w.height, 720);
   EXPECT_TRUE(w.maximized && w.resizable && w.decorations && w.focus && w.scripts);
+#ifdef _WIN32
+  EXPECT_EQ(s.iconSize, 0);  // the program's icon resource serves the window there
+  EXPECT_TRUE(s.windowIconRgba.empty());
+#else
   EXPECT_EQ(s.iconSize, 32);
   EXPECT_EQ(s.windowIconRgba.size(), 4096u);
+#endif
   EXPECT_FALSE(s.devPageUrl.has_value());  // a released build never uses the dev server
 }
 
