@@ -36,6 +36,8 @@ int run(int argc, char** argv) {
       "hshield"};
   app.set_version_flag("--version", hshield::about::versionText("hshield", HS_VERSION));
   app.require_subcommand(1);
+  // On Windows CLI11 would take "/name" for an option; here it is a path from the drive's root.
+  app.allow_windows_style_options(false);
 
   EncryptOptions enc;
   auto* encrypt = app.add_subcommand(

@@ -318,6 +318,17 @@ TEST_F(WindowsCli, InputAndOutputUnderTwoSpellingsAreRefused) {
   }
 }
 
+// "/folder/file" names a file from the current drive's root, as in any other Windows program; it
+// is no option ("/o" style). (wine reads such a path as one of the build machine's, so the test
+// looks at how a missing one is reported.)
+TEST_F(WindowsCli, APathFromTheDriveRootIsAFile) {
+  for (const char* command : {"encrypt", "decrypt"}) {
+    Outcome r = hs({command, "--password-file", pwFile(), "/no-such-folder/a.txt"});
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(r.err, "hshield: /no-such-folder/a.txt: No such file or directory\n");
+  }
+}
+
 // Run without a console (as a service or a scheduled task runs it), there is no one to ask.
 TEST_F(WindowsCli, WithoutAConsoleThePasswordMustComeFromAFile) {
   writeFile(work() / "a.txt", "data");
