@@ -217,6 +217,13 @@ TEST_F(WindowsCli, BinaryFileWithANonAsciiNameRoundTripsThroughFilesAndPipes) {
   Outcome back = hs({"decrypt", "-", "-o", "-", "--password-file", pwFile()}, piped.out);
   ASSERT_EQ(back.status, 0u) << back.err;
   EXPECT_TRUE(back.out == data) << back.out.size() << " bytes back of " << data.size();
+  // From a pipe into a folder: read once, held until verified, then named.
+  fs::remove(out() / fromU8(name));
+  Outcome intoFolder =
+      hs({"decrypt", "-", "-C", u8(out()), "--password-file", pwFile()}, piped.out);
+  ASSERT_EQ(intoFolder.status, 0u) << intoFolder.err;
+  EXPECT_EQ(listing(out()), std::vector<std::string>{name});
+  EXPECT_TRUE(readFile(out() / fromU8(name)) == data);
 
   // Texts: the block through a pipe, the text back through a file.
   Outcome block =
