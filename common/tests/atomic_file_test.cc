@@ -185,6 +185,40 @@ TEST_F(InFolder, ANonAsciiNameAndBinaryBytesComeBackExactly) {
 #endif
 }
 
+// Positions and sizes past 4 GiB (a sparse file: only its last bytes take room).
+TEST_F(InFolder, AFileBeyondFourGibIsReadAtItsTruePositions) {
+  constexpr std::uint64_t kAt = (5ull << 30) + 3;
+  const Bytes tail = bytesOf("tail");
+  {
+    Fd out = openFile(path("big"), O_CREAT | O_WRONLY);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(fixtures::writeAt(out.get(), tail.data(), tail.size(), kAt), 4);
+  }
+  Fd fd = openFile(path("big"), O_RDONLY);
+  ASSERT_TRUE(fd);
+  const auto state = FileState::capture(fd.get());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->size, kAt + tail.size());
+  ASSERT_EQ(fixtures::seekTo(fd.get(), kAt - 2), static_cast<long long>(kAt - 2));
+  for (const bool lend : {false, true}) {
+    SCOPED_TRACE(lend ? "lent" : "read");
+    FdReader reader(fd.get(), "big");
+    reader.holdTo(*state);
+    Bytes got(6);
+    if (lend) {
+      got.clear();
+      auto n = reader.lend(100, [&](ByteView view) -> Result<void> {
+        got.assign(view.begin(), view.end());
+        return {};
+      });
+      ASSERT_TRUE(n.ok()) << n.error();
+    } else {
+      ASSERT_EQ(*readFull(reader, got), got.size());
+    }
+    EXPECT_EQ(got, (Bytes{0, 0, 't', 'a', 'i', 'l'}));
+  }
+}
+
 TEST_F(InFolder, AFileIsKnownUnderEachOfItsNamesAndOnlyThose) {
   writeFile(path("a"), bytesOf("same"));
   writeFile(path("b"), bytesOf("same"));
