@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh mingw-w64 wine wine64 cmake dpkg-dev wixl msitools xvfb xauth
+# g++, brotli and node for the window's page set, which is built and compressed on this machine.
+bash scripts/deps.sh mingw-w64 wine wine64 cmake dpkg-dev wixl msitools xvfb xauth \
+  g++ libbrotli-dev nodejs npm
 
 prefix=$(bash scripts/windows/third_party.sh)
 

@@ -32,3 +32,10 @@ add_subdirectory(common)
 add_subdirectory(cli)
 # The MSI of the command-line tool (wixl, msitools).
 add_subdirectory(packaging/windows)
+# The window program's core and its tests. Its page set is the page built as on Linux (npm ci +
+# vite); the page's own checks run in the Linux lane.
+set(hs_testing ${BUILD_TESTING})
+set(BUILD_TESTING OFF)
+add_subdirectory(web)
+set(BUILD_TESTING ${hs_testing})
+add_subdirectory(shell)

@@ -11,6 +11,8 @@
 namespace hshield::downloads {
 namespace {
 
+// Windows has no mode bits or umask: a new file there takes its folder's permissions.
+#if !defined(_WIN32)
 TEST(DownloadDestination, IsAFileOnlyTheUserCanRead) {
   const fixtures::TempFolder folder("hs-claim");
   const mode_t before = umask(0);  // the most permissive umask
@@ -24,6 +26,7 @@ TEST(DownloadDestination, IsAFileOnlyTheUserCanRead) {
     EXPECT_EQ(st.st_mode & 07777, 0600u) << *claimed;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace hshield::downloads

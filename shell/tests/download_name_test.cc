@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -96,7 +95,9 @@ TEST_F(ClaimDestination, NeverReplacesAnExistingFile) {
 }
 
 TEST_F(ClaimDestination, StaysInsideTheFolder) {
-  for (const char* suggested : {"../../escape.txt", "..", "/tmp/x", "sub/dir/"}) {
+  // Also names that Windows would read as a drive, a device or a stream.
+  for (const char* suggested : {"../../escape.txt", "..", "/tmp/x", "sub/dir/", "C:\\x\\..\\y.txt",
+                                "C:", "CON", "nul.txt", "a:stream.txt", "end. "}) {
     const auto target = claimDestination(dir, suggested);
     ASSERT_TRUE(target.has_value()) << suggested;
     EXPECT_EQ(target->parent_path(), dir) << suggested;

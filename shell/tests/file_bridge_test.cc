@@ -2,14 +2,16 @@
 // them, results appear in Downloads only when saved, and nothing is left by a failure.
 #include "bridge/file_bridge.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <condition_variable>
 #include <cstdlib>
@@ -21,8 +23,10 @@
 #include <system_error>
 
 #include "bridge/request.h"
+#include "bridge/system.h"
 #include "common/media_type.h"
 #include "common/tests/change_time.h"
+#include "common/tests/test_files.h"
 #include "engine/container.h"
 #include "engine/json.h"
 #include "engine/messages.h"
@@ -47,24 +51,72 @@ void writeFile(const fs::path& p, std::string_view bytes) {
       .write(bytes.data(), static_cast<long>(bytes.size()));
 }
 
+// As a user's editor would change a saved file; false when the system refused it.
+bool append(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::app);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return !out.fail();
+}
+
 std::string pattern(std::size_t n) {
   std::string s(n, '\0');
   for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + i / 977) & 0xFF);
   return s;
 }
 
-std::vector<std::string> listing(const fs::path& folder) {
+// The names in a folder. On Windows, where a result has a hidden temporary name until it is
+// saved, without those unless `hidden`: a user does not see them.
+std::vector<std::string> listing(const fs::path& folder, bool hidden = false) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename());
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+#if defined(_WIN32)
+    const DWORD attributes = GetFileAttributesW(e.path().c_str());
+    if (!hidden && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN)) {
+      continue;
+    }
+#else
+    (void)hidden;  // unnamed files are in no listing
+#endif
+    names.push_back(pathText(e.path().filename()));
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
 
 std::size_t openDescriptors() {
   std::size_t n = 0;
+#if defined(_WIN32)
+  // The C runtime's descriptors, which the file layer's files are.
+  for (int fd = 0; fd < 8192; ++fd) n += _get_osfhandle(fd) != -1 ? 1u : 0u;
+#else
   for (const auto& e : fs::directory_iterator("/proc/self/fd")) n += e.path().empty() ? 0u : 1u;
+#endif
   return n;
+}
+
+// Opens a file for reading without keeping its writer from removing it (Windows refuses to remove
+// a file opened without FILE_SHARE_DELETE).
+Fd openLettingGo(const fs::path& p) {
+#if defined(_WIN32)
+  const HANDLE h =
+      CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  return h == INVALID_HANDLE_VALUE ? Fd() : Fd(windows::descriptorFor(h, _O_RDONLY));
+#else
+  return fixtures::openFile(pathText(p), O_RDONLY);
+#endif
+}
+
+// A file's modification time in milliseconds, as a page's File.lastModified gives it.
+long long modifiedMs(const fs::path& p) {
+  const Fd fd = fixtures::openFile(pathText(p), O_RDONLY);
+  const auto state = fd ? FileState::capture(fd.get()) : std::nullopt;
+  EXPECT_TRUE(state) << pathText(p);
+  return state ? static_cast<long long>(state->modified.tv_sec) * 1000 +
+                     state->modified.tv_nsec / 1000000
+               : 0;
 }
 
 // A bridge with its UI thread played by the test: replies posted by jobs run in ask().
@@ -140,7 +192,7 @@ class Harness {
 
   // Chooses `path` through the chooser; the file's handle.
   std::string choose(const fs::path& path) {
-    chooserAnswer = path.string();
+    chooserAnswer = pathText(path);
     const auto reply = ask(R"({"op":"choose"})");
     const auto* file = reply.member("file");
     if (file == nullptr || file->kind != json::Value::Kind::kObject) return {};
@@ -232,9 +284,11 @@ TEST_F(FileBridgeTest, RoundTripGivesTheSameBytesNameAndType) {
     EXPECT_EQ(restored.member("result")->stringMember("name"), c.name);
     EXPECT_EQ(h.save(resultHandle(restored)), c.name);
     EXPECT_EQ(readFile(downloads / c.name), bytes);
+#if !defined(_WIN32)  // Windows has no mode bits: a file takes its folder's permissions
     struct stat st {};
     ASSERT_EQ(stat((downloads / c.name).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
   }
 }
 
@@ -300,23 +354,23 @@ TEST_F(FileBridgeTest, EverySaveIsASeparateCopy) {
   for (const bool noTmpfile : {false, true}) {
     SCOPED_TRACE(noTmpfile ? "named temporary files" : "unnamed files");
     fs::remove_all(downloads);
-    if (noTmpfile) setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
+    if (noTmpfile) fixtures::setEnv("HSHIELD_TEST_NO_TMPFILE", "1");
     {
       Harness h(downloads);
       const std::string result = resultHandle(h.run("encrypt", h.choose(sources / "pic.png")));
       const std::vector<std::string> names = {"pic.png.hshield", "pic.png (1).hshield",
                                               "pic.png (2).hshield"};
       for (const auto& name : names) ASSERT_EQ(h.save(result), name);
-      std::set<ino_t> inodes;
+      std::set<std::pair<std::uint64_t, std::uint64_t>> files;
       for (const auto& name : names) {
-        struct stat st {};
-        ASSERT_EQ(stat((downloads / name).c_str(), &st), 0);
-        inodes.insert(st.st_ino);
+        const auto id = fileId(pathText(downloads / name));
+        ASSERT_TRUE(id) << name;
+        files.emplace(id->device, id->file);
         EXPECT_TRUE(readFile(downloads / name) == readFile(downloads / names[0])) << name;
       }
-      EXPECT_EQ(inodes.size(), names.size());
+      EXPECT_EQ(files.size(), names.size());
       const std::string saved = readFile(downloads / names[1]);
-      std::ofstream(downloads / names[0], std::ios::binary | std::ios::app) << "more";
+      ASSERT_TRUE(append(downloads / names[0], "more")) << "the saved file cannot be changed";
       EXPECT_TRUE(readFile(downloads / names[1]) == saved);
       EXPECT_TRUE(readFile(downloads / names[2]) == saved);
       // The copies open as the first one did.
@@ -324,9 +378,9 @@ TEST_F(FileBridgeTest, EverySaveIsASeparateCopy) {
       ASSERT_EQ(h.save(restored), "pic.png");
       EXPECT_TRUE(readFile(downloads / "pic.png") == bytes);
     }
-    unsetenv("HSHIELD_TEST_NO_TMPFILE");
+    fixtures::unsetEnv("HSHIELD_TEST_NO_TMPFILE");
     // Nothing hidden is left beside them.
-    EXPECT_EQ(listing(downloads).size(), 4u);
+    EXPECT_EQ(listing(downloads, true).size(), 4u);
   }
 }
 
@@ -337,8 +391,8 @@ TEST_F(FileBridgeTest, ASaveAfterTheFirstSavedFileWasChangedIsRefused) {
   Harness h(downloads);
   const std::string result = resultHandle(h.run("encrypt", h.choose(sources / "n.txt")));
   ASSERT_EQ(h.save(result), "n.txt.hshield");
-  fixtures::letChangeTimePass(downloads / "n.txt.hshield");
-  std::ofstream(downloads / "n.txt.hshield", std::ios::binary | std::ios::app) << "edited";
+  fixtures::letChangeTimePass(pathText(downloads / "n.txt.hshield"));
+  ASSERT_TRUE(append(downloads / "n.txt.hshield", "edited")) << "the saved file cannot be changed";
   const auto reply = h.ask(R"({"op":"save","result":")" + result + R"("})");
   EXPECT_EQ(errorKind(reply), "write");
   EXPECT_EQ(listing(downloads), std::vector<std::string>{"n.txt.hshield"});
@@ -394,7 +448,7 @@ TEST_F(FileBridgeTest, RefusedContainersLeaveNothingAndSayWhy) {
       {"plain.txt", kPassword.data(), "notContainer", msg::kFileBadSignature, nullptr},
   };
   for (const bool noTmpfile : {false, true}) {
-    if (noTmpfile) setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
+    if (noTmpfile) fixtures::setEnv("HSHIELD_TEST_NO_TMPFILE", "1");
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.file) + (noTmpfile ? " without O_TMPFILE" : ""));
       const std::size_t before = openDescriptors();
@@ -408,19 +462,19 @@ TEST_F(FileBridgeTest, RefusedContainersLeaveNothingAndSayWhy) {
         EXPECT_EQ(error->stringMember("message"), c.message);
         const auto* version = error->member("version");
         EXPECT_EQ(version ? version->text : "none", c.version ? c.version : "none");
-        EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+        EXPECT_EQ(listing(downloads, true), std::vector<std::string>{});
         h.ask(R"({"op":"release","handle":")" + handle + R"("})");
         EXPECT_EQ(openDescriptors(), before);
       }
     }
   }
-  unsetenv("HSHIELD_TEST_NO_TMPFILE");
+  fixtures::unsetEnv("HSHIELD_TEST_NO_TMPFILE");
 }
 
 TEST_F(FileBridgeTest, WithoutUnnamedFilesResultsStillAppearOnlyWhenSaved) {
   const std::string bytes = pattern(1000);
   writeFile(sources / "f.bin", bytes);
-  setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
+  fixtures::setEnv("HSHIELD_TEST_NO_TMPFILE", "1");
   {
     Harness h(downloads);
     const auto container = resultHandle(h.run("encrypt", h.choose(sources / "f.bin")));
@@ -432,9 +486,9 @@ TEST_F(FileBridgeTest, WithoutUnnamedFilesResultsStillAppearOnlyWhenSaved) {
     h.ask(R"({"op":"release","handle":")" + handle + R"("})");
     h.ask(R"({"op":"release","handle":")" + container + R"("})");
   }
-  unsetenv("HSHIELD_TEST_NO_TMPFILE");
+  fixtures::unsetEnv("HSHIELD_TEST_NO_TMPFILE");
   // The hidden names the results had are gone with them.
-  EXPECT_EQ(listing(downloads), (std::vector<std::string>{"f.bin", "f.bin.hshield"}));
+  EXPECT_EQ(listing(downloads, true), (std::vector<std::string>{"f.bin", "f.bin.hshield"}));
 }
 
 TEST_F(FileBridgeTest, ASourceThatChangesFailsWithAReadError) {
@@ -446,14 +500,14 @@ TEST_F(FileBridgeTest, ASourceThatChangesFailsWithAReadError) {
     SCOPED_TRACE(c.what);
     writeFile(sources / "s.bin", pattern(1000));
     // An older time, so that the rewrite below changes it whatever the clock's step.
-    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, (sources / "s.bin").c_str(), old, 0), 0);
+    fs::last_write_time(sources / "s.bin",
+                        fs::last_write_time(sources / "s.bin") - std::chrono::hours(24 * 365));
     Harness h(downloads);
     const std::string handle = h.choose(sources / "s.bin");
     writeFile(sources / "s.bin", std::string(c.newSize, 'z'));  // the same file, rewritten
     const auto reply = h.run("encrypt", handle);
     EXPECT_EQ(errorKind(reply), "read");
-    EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+    EXPECT_EQ(listing(downloads, true), std::vector<std::string>{});
   }
 }
 
@@ -464,21 +518,24 @@ TEST_F(FileBridgeTest, ARewriteThatRestoresTheModificationTimeIsARefusedChange) 
   Harness h(downloads);
   const std::string handle = h.choose(path);
   ASSERT_FALSE(handle.empty());
-  struct stat before {};
-  ASSERT_EQ(stat(path.c_str(), &before), 0);
-  fixtures::letChangeTimePass(path);
+  const auto before = fs::last_write_time(path);
+  fixtures::letChangeTimePass(pathText(path));
   writeFile(path, std::string(1000, 'z'));
-  const struct timespec times[2] = {before.st_atim, before.st_mtim};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  fs::last_write_time(path, before);
   const auto reply = h.run("encrypt", handle);
   EXPECT_EQ(errorKind(reply), "read");
-  EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+  EXPECT_EQ(listing(downloads, true), std::vector<std::string>{});
 }
 
 // Where the result must have a hidden name, the container is read twice; a change between the
 // readings reaches nothing of the hidden file and ends in a read error.
 TEST_F(FileBridgeTest, AContainerChangedBetweenItsTwoReadingsGivesNothingOfTheChange) {
-  if (!testSwitchesBuiltIn()) {
+#if defined(_WIN32)
+  constexpr bool kAlwaysHidden = true;  // Windows has no unnamed files
+#else
+  constexpr bool kAlwaysHidden = false;
+#endif
+  if (!kAlwaysHidden && !testSwitchesBuiltIn()) {
     GTEST_SKIP() << "machine-cannot: this build reads no test switches, so the path without "
                     "unnamed files cannot be chosen";
   }
@@ -501,20 +558,20 @@ TEST_F(FileBridgeTest, AContainerChangedBetweenItsTwoReadingsGivesNothingOfTheCh
   fs::remove(downloads / "b.bin.hshield");
   ASSERT_EQ(containerB.size(), fs::file_size(sources / "c.hshield"));
 
-  setenv("HSHIELD_TEST_NO_TMPFILE", "1", 1);
+  fixtures::setEnv("HSHIELD_TEST_NO_TMPFILE", "1");
   Harness h(downloads);
   Fd hidden;  // the hidden file the second reading writes to, held to read what it got
   h.betweenPasses = [&] {
-    const auto names = listing(downloads);
+    const auto names = listing(downloads, true);
     ASSERT_EQ(names.size(), 1u);
-    hidden = Fd(open((downloads / names[0]).c_str(), O_RDONLY | O_CLOEXEC));
+    hidden = openLettingGo(downloads / names[0]);
     // In place: the bridge holds the file open.
-    Fd out(open((sources / "c.hshield").c_str(), O_WRONLY | O_CLOEXEC));
-    ASSERT_EQ(pwrite(out.get(), containerB.data(), containerB.size(), 0),
-              static_cast<ssize_t>(containerB.size()));
+    const Fd out = fixtures::openFile(pathText(sources / "c.hshield"), O_WRONLY);
+    ASSERT_EQ(fixtures::writeAt(out.get(), containerB.data(), containerB.size(), 0),
+              static_cast<long long>(containerB.size()));
   };
   const auto reply = h.run("decrypt", h.choose(sources / "c.hshield"));
-  unsetenv("HSHIELD_TEST_NO_TMPFILE");
+  fixtures::unsetEnv("HSHIELD_TEST_NO_TMPFILE");
   EXPECT_EQ(errorKind(reply), "read");
   const auto* error = reply.member("error");
   ASSERT_NE(error, nullptr);
@@ -522,11 +579,12 @@ TEST_F(FileBridgeTest, AContainerChangedBetweenItsTwoReadingsGivesNothingOfTheCh
   ASSERT_TRUE(hidden);
   // Whatever was written is the checked container's plaintext, none of the other one's.
   std::string written(first.size() + 1, '\0');
-  const ssize_t n = pread(hidden.get(), written.data(), written.size(), 0);
+  const long long n = fixtures::readAt(hidden.get(), written.data(), written.size(), 0);
   ASSERT_GE(n, 0);
   written.resize(static_cast<std::size_t>(n));
   EXPECT_TRUE(written == first.substr(0, written.size())) << written.size() << " bytes written";
-  EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+  hidden = Fd();  // on Windows a removed file keeps its name while it is open
+  EXPECT_EQ(listing(downloads, true), std::vector<std::string>{});
 }
 
 // A second choose while the chooser is open shows no second one and gets no file; the first is
@@ -544,7 +602,7 @@ TEST_F(FileBridgeTest, OneChooserAtATime) {
   ASSERT_TRUE(second);
   EXPECT_EQ(*second, R"({"file":null})");
   ASSERT_TRUE(h.heldChooser);
-  h.heldChooser((sources / "one.txt").string());
+  h.heldChooser(pathText(sources / "one.txt"));
   ASSERT_TRUE(first);
   EXPECT_NE(first->find("\"handle\""), std::string::npos) << *first;
   h.holdChooser = false;
@@ -564,6 +622,8 @@ TEST_F(FileBridgeTest, MissingDownloadsIsMadeAndOneThatCannotBeIsAWriteError) {
   EXPECT_EQ(errorKind(h.run("encrypt", h.choose(sources / "m.txt"))), "write");
 }
 
+// POSIX only: a child process with a file size limit, and a folder's mode bits.
+#if !defined(_WIN32)
 // Runs `body` in a child process; true when it exited with 0.
 bool inChild(const std::function<int()>& body) {
   const pid_t pid = fork();
@@ -599,6 +659,7 @@ TEST_F(FileBridgeTest, AFullDiskOrAReadOnlyDownloadsIsAWriteErrorThatLeavesNothi
   }));
   fs::permissions(downloads, fs::perms::owner_all);
 }
+#endif
 
 TEST_F(FileBridgeTest, CancelLeavesNothingAndClosingCancelsEverything) {
   writeFile(sources / "large.bin", pattern(64 * 1024 * 1024));
@@ -626,7 +687,7 @@ TEST_F(FileBridgeTest, CancelLeavesNothingAndClosingCancelsEverything) {
     h.send(R"({"op":"encrypt","job":"c3","file":")" + handle + R"(","password":"pw"})", unanswered);
     h.close();
   }
-  EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+  EXPECT_EQ(listing(downloads, true), std::vector<std::string>{});
   EXPECT_EQ(openDescriptors(), before);
 }
 
@@ -636,7 +697,7 @@ TEST_F(FileBridgeTest, ForgedRequestsAreRefusedAndDoNothing) {
   Harness h(downloads);
   const std::string real = h.choose(sources / "x.txt");
   const std::string result = resultHandle(h.run("encrypt", real));
-  const std::string path = (sources / "x.txt").string();
+  const std::string path = pathText(sources / "x.txt");
   const std::string requests[] = {
       "",
       "[]",
@@ -678,19 +739,16 @@ TEST_F(FileBridgeTest, ForgedRequestsAreRefusedAndDoNothing) {
 TEST_F(FileBridgeTest, DropsAndTheLaunchFileGiveHandles) {
   writeFile(sources / "dropped.txt", "dropped");
   writeFile(sources / "launched.hshield", "HELIONSHIELD and more");
-  struct stat st {};
-  ASSERT_EQ(stat((sources / "dropped.txt").c_str(), &st), 0);
-  const long long ms =
-      static_cast<long long>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+  const long long ms = modifiedMs(sources / "dropped.txt");
   Harness h(downloads);
   // Not recorded yet: no handle.
   const std::string query = R"({"op":"matchDrop","name":"dropped.txt","size":7,"lastModified":)" +
                             std::to_string(ms) + "}";
   EXPECT_EQ(h.ask(query).member("file")->kind, json::Value::Kind::kNull);
   // A drag the page's own script started names any file it likes: it is no drop of the user's.
-  h.drop({(sources / "dropped.txt").string()}, DropOrigin::kThisProcess);
+  h.drop({pathText(sources / "dropped.txt")}, DropOrigin::kThisProcess);
   EXPECT_EQ(h.ask(query).member("file")->kind, json::Value::Kind::kNull);
-  h.drop({(sources / "dropped.txt").string(), (sources / "missing.txt").string()});
+  h.drop({pathText(sources / "dropped.txt"), pathText(sources / "missing.txt")});
   const auto matched = h.ask(query);
   ASSERT_EQ(matched.member("file")->kind, json::Value::Kind::kObject);
   EXPECT_EQ(matched.member("file")->stringMember("type"), "text/plain");
@@ -700,7 +758,7 @@ TEST_F(FileBridgeTest, DropsAndTheLaunchFileGiveHandles) {
       h.run("encrypt", std::string(*matched.member("file")->stringMember("handle")));
   EXPECT_EQ(h.save(resultHandle(sealed)), "dropped.txt.hshield");
 
-  h.launchFile = (sources / "launched.hshield").string();
+  h.launchFile = pathText(sources / "launched.hshield");
   const auto launched = h.ask(R"({"op":"launchFile"})");
   ASSERT_EQ(launched.member("file")->kind, json::Value::Kind::kObject);
   EXPECT_EQ(launched.member("file")->stringMember("name"), "launched.hshield");
@@ -711,9 +769,17 @@ TEST_F(FileBridgeTest, DropsAndTheLaunchFileGiveHandles) {
 // A file of `size` bytes that takes no room: long enough that a job reading it to the end could
 // not pass unnoticed.
 void writeSparse(const fs::path& p, std::uint64_t size) {
-  const Fd fd(open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  const Fd fd = fixtures::openFile(pathText(p), O_WRONLY | O_CREAT | O_TRUNC);
   ASSERT_TRUE(fd);
+#if defined(_WIN32)
+  // The end moved without writing (the C runtime's _chsize would write the zeros).
+  const HANDLE h = windows::handleOf(fd.get());
+  LARGE_INTEGER end{};
+  end.QuadPart = static_cast<LONGLONG>(size);
+  ASSERT_TRUE(SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h));
+#else
   ASSERT_EQ(ftruncate(fd.get(), static_cast<off_t>(size)), 0);
+#endif
 }
 
 std::string jobRequest(std::string_view op, std::string_view job, const std::string& handle) {
@@ -760,7 +826,7 @@ TEST_F(FileBridgeTest, ReleasingAFileCancelsItsJobsAndTheyStopReading) {
     // The reader stopped at the cancel, far from the end (bytes, not time: a chunk or a few).
     EXPECT_LT(doneOf(h, "big"), kSize / 2) << release;
   }
-  EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+  EXPECT_EQ(listing(downloads, true), std::vector<std::string>{});
 }
 
 // A job that ended before the cancel came is not reported as stopped by it: its error stands; a
@@ -785,20 +851,16 @@ TEST_F(FileBridgeTest, ACancelAfterTheJobEndedKeepsItsErrorAndDropsItsResult) {
     const auto got = *json::parse(*reply);
     EXPECT_EQ(got.member("cancelled") ? "cancelled" : errorKind(got), c.reply) << *reply;
   }
-  EXPECT_EQ(listing(downloads), std::vector<std::string>{});
+  EXPECT_EQ(listing(downloads, true), std::vector<std::string>{});
 }
 
 TEST_F(FileBridgeTest, FilesJobsAndResultsAreCappedWithABusyAnswerThatDoesNothing) {
   writeFile(sources / "a.txt", "a");
-  struct stat st {};
-  ASSERT_EQ(stat((sources / "a.txt").c_str(), &st), 0);
   const std::string matchA = R"({"op":"matchDrop","name":"a.txt","size":1,"lastModified":)" +
-                             std::to_string(static_cast<long long>(st.st_mtim.tv_sec) * 1000 +
-                                            st.st_mtim.tv_nsec / 1000000) +
-                             "}";
+                             std::to_string(modifiedMs(sources / "a.txt")) + "}";
   Harness h(downloads);
-  h.drop({(sources / "a.txt").string()});
-  h.launchFile = (sources / "a.txt").string();
+  h.drop({pathText(sources / "a.txt")});
+  h.launchFile = pathText(sources / "a.txt");
 
   std::vector<std::string> files;
   for (std::size_t i = 0; i < kMaxFileHandles; ++i) files.push_back(h.choose(sources / "a.txt"));
@@ -860,24 +922,46 @@ TEST_F(FileBridgeTest, AThreadThatCannotBeMadeIsABusyAnswerThatLeavesNothing) {
 
 // Only regular files are held; opening the others must not wait (a FIFO with no writer would).
 TEST_F(FileBridgeTest, FifosFoldersAndDevicesGiveNoFileAtOnce) {
+#if defined(_WIN32)
+  const fs::path others[] = {sources, fs::path("NUL"), fs::path("\\\\.\\NUL")};
+#else
   ASSERT_EQ(mkfifo((sources / "fifo").c_str(), 0600), 0);
+  const fs::path others[] = {sources / "fifo", sources, fs::path("/dev/zero")};
+#endif
   Harness h(downloads);
-  for (const fs::path& path : {sources / "fifo", sources, fs::path("/dev/zero")}) {
-    h.chooserAnswer = path.string();
+  for (const fs::path& path : others) {
+    h.chooserAnswer = pathText(path);
     EXPECT_EQ(h.ask(R"({"op":"choose"})").member("file")->kind, json::Value::Kind::kNull) << path;
   }
 }
 
+#if defined(_WIN32)
+// Names are UTF-16 there and reach the bridge as UTF-8: one outside ASCII (and outside any ANSI
+// code page) is found, named and saved as it is.
+TEST_F(FileBridgeTest, NamesOutsideAsciiKeepTheirCharacters) {
+  const std::string name = "caf\u00e9 \u2603 \u4e2d.txt";
+  writeFile(pathFrom(pathText(sources) + "/" + name), "x");
+  Harness h(downloads);
+  h.chooserAnswer = pathText(sources) + "\\" + name;
+  const auto chosen = h.ask(R"({"op":"choose"})");
+  ASSERT_EQ(chosen.member("file")->kind, json::Value::Kind::kObject);
+  EXPECT_EQ(chosen.member("file")->stringMember("name"), name);
+  const auto sealed = h.run("encrypt", std::string(*chosen.member("file")->stringMember("handle")));
+  EXPECT_EQ(h.save(resultHandle(sealed)), name + ".hshield");
+  EXPECT_EQ(listing(downloads), std::vector<std::string>{name + ".hshield"});
+}
+#else
 TEST_F(FileBridgeTest, NamesThatAreNotUtf8ComeWithReplacementCharacters) {
   writeFile(sources / "caf\xE9 \xFF.txt", "x");
   Harness h(downloads);
-  h.chooserAnswer = (sources / "caf\xE9 \xFF.txt").string();
+  h.chooserAnswer = pathText(sources / "caf\xE9 \xFF.txt");
   const auto chosen = h.ask(R"({"op":"choose"})");
   ASSERT_EQ(chosen.member("file")->kind, json::Value::Kind::kObject);
   EXPECT_EQ(chosen.member("file")->stringMember("name"), "caf\uFFFD \uFFFD.txt");
   const auto sealed = h.run("encrypt", std::string(*chosen.member("file")->stringMember("handle")));
   EXPECT_EQ(sealed.member("result")->stringMember("name"), "caf\uFFFD \uFFFD.txt.hshield");
 }
+#endif
 
 // The limit (64 KiB, as the page is told) is checked before a byte is read: a longer text is
 // refused whatever it holds.
