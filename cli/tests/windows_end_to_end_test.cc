@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -65,6 +66,8 @@ struct Spawn {
   fs::path cwd;
   HANDLE stdoutHandle = nullptr;  // instead of a pipe (a console in one test)
   bool console = false;           // share this program's console instead of running without one
+  // Called once the tool runs, its process in a group of its own (for a console event to it alone).
+  std::function<void(const PROCESS_INFORMATION&)> whileRunning = {};
 };
 
 std::string drain(HANDLE h) {
@@ -112,6 +115,7 @@ Outcome run(const Spawn& spec) {
     CloseHandle(inWrite);
   });
   std::thread errors([&] { r.err = drain(errRead); });
+  if (spec.whileRunning) spec.whileRunning(child);
   r.out = drain(outRead);
   writer.join();
   errors.join();
@@ -465,6 +469,48 @@ TEST_F(WindowsConsole, PromptsWithoutEcho) {
   EXPECT_FALSE(fs::exists(work() / "other.txt"));
   CloseHandle(input);
   CloseHandle(screen);
+}
+
+// Ctrl+Break while the prompt waits: the console's mode is put back before the tool ends, with the
+// status of a process ended by Ctrl+C.
+TEST_F(WindowsConsole, ModeIsPutBackWhenInterrupted) {
+  HANDLE input = console(L"CONIN$");
+  if (!input) GTEST_SKIP() << "machine-cannot: no console (wine makes one with a display only)";
+  // The event goes to every process on the console: this one lets it pass.
+  const auto ignore = [](DWORD) -> BOOL { return TRUE; };
+  ASSERT_TRUE(SetConsoleCtrlHandler(ignore, TRUE));
+  ASSERT_TRUE(FlushConsoleInputBuffer(input));
+  DWORD before = 0;
+  ASSERT_TRUE(GetConsoleMode(input, &before));
+  ASSERT_NE(before & ENABLE_ECHO_INPUT, 0u);
+  writeFile(work() / "plain.txt", "typed");
+  bool echoWentOff = false;
+  Outcome r = run({{"encrypt-text", "-i", "plain.txt", "-o", "block.txt"},
+                   "",
+                   work(),
+                   nullptr,
+                   true,
+                   [&](const PROCESS_INFORMATION& child) {
+                     // Until the prompt has turned echo off (or the tool ended without it).
+                     DWORD mode = before;
+                     while ((mode & ENABLE_ECHO_INPUT) != 0 &&
+                            WaitForSingleObject(child.hProcess, 10) == WAIT_TIMEOUT) {
+                       ASSERT_TRUE(GetConsoleMode(input, &mode));
+                     }
+                     echoWentOff = (mode & ENABLE_ECHO_INPUT) == 0;
+                     if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+                       ADD_FAILURE() << "no Ctrl+C sent: " << GetLastError();
+                       TerminateProcess(child.hProcess, 99);
+                     }
+                   }});
+  EXPECT_TRUE(echoWentOff) << r.err;
+  EXPECT_EQ(r.status, static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) << r.err;
+  DWORD after = 0;
+  ASSERT_TRUE(GetConsoleMode(input, &after));
+  EXPECT_EQ(after, before) << "the console's mode was not put back";
+  EXPECT_FALSE(fs::exists(work() / "block.txt"));
+  SetConsoleCtrlHandler(ignore, FALSE);
+  CloseHandle(input);
 }
 
 }  // namespace
