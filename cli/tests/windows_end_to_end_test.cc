@@ -66,7 +66,7 @@ struct Spawn {
   fs::path cwd;
   HANDLE stdoutHandle = nullptr;  // instead of a pipe (a console in one test)
   bool console = false;           // share this program's console instead of running without one
-  // Called once the tool runs, its process in a group of its own (for a console event to it alone).
+  // Called once the tool runs, while its output is read.
   std::function<void(const PROCESS_INFORMATION&)> whileRunning = {};
 };
 
@@ -471,7 +471,7 @@ TEST_F(WindowsConsole, PromptsWithoutEcho) {
   CloseHandle(screen);
 }
 
-// Ctrl+Break while the prompt waits: the console's mode is put back before the tool ends, with the
+// Ctrl+C while the prompt waits: the console's mode is put back before the tool ends, with the
 // status of a process ended by Ctrl+C.
 TEST_F(WindowsConsole, ModeIsPutBackWhenInterrupted) {
   HANDLE input = console(L"CONIN$");
