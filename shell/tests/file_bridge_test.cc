@@ -936,19 +936,20 @@ TEST_F(FileBridgeTest, FifosFoldersAndDevicesGiveNoFileAtOnce) {
 }
 
 #if defined(_WIN32)
-// Names are UTF-16 there and reach the bridge as UTF-8: one outside ASCII (and outside any ANSI
-// code page) is found, named and saved as it is.
+// Names are UTF-16 there and reach the bridge as UTF-8: a file and a Downloads folder named
+// outside ASCII (and outside any ANSI code page) are found, named and saved into as they are.
 TEST_F(FileBridgeTest, NamesOutsideAsciiKeepTheirCharacters) {
   const std::string name = "caf\u00e9 \u2603 \u4e2d.txt";
   writeFile(pathFrom(pathText(sources) + "/" + name), "x");
-  Harness h(downloads);
+  const fs::path folder = pathFrom(pathText(tmp.path()) + "/Jos\u00e9 \u2603");
+  Harness h(folder);
   h.chooserAnswer = pathText(sources) + "\\" + name;
   const auto chosen = h.ask(R"({"op":"choose"})");
   ASSERT_EQ(chosen.member("file")->kind, json::Value::Kind::kObject);
   EXPECT_EQ(chosen.member("file")->stringMember("name"), name);
   const auto sealed = h.run("encrypt", std::string(*chosen.member("file")->stringMember("handle")));
   EXPECT_EQ(h.save(resultHandle(sealed)), name + ".hshield");
-  EXPECT_EQ(listing(downloads), std::vector<std::string>{name + ".hshield"});
+  EXPECT_EQ(listing(folder), std::vector<std::string>{name + ".hshield"});
 }
 #else
 TEST_F(FileBridgeTest, NamesThatAreNotUtf8ComeWithReplacementCharacters) {
