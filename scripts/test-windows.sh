@@ -5,9 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# g++, brotli and node for the window's page set, which is built and compressed on this machine.
+# g++, brotli and node for the window's page set, which is built and compressed on this machine;
+# xdotool and imagemagick to find, dismiss and photograph the window program's dialog.
 bash scripts/deps.sh mingw-w64 wine wine64 cmake dpkg-dev wixl msitools xvfb xauth \
-  g++ libbrotli-dev nodejs npm
+  g++ libbrotli-dev nodejs npm xdotool imagemagick
 
 prefix=$(bash scripts/windows/third_party.sh)
 
