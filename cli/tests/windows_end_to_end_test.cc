@@ -68,6 +68,7 @@ struct Spawn {
   bool console = false;           // share this program's console instead of running without one
   // Called once the tool runs, while its output is read.
   std::function<void(const PROCESS_INFORMATION&)> whileRunning = {};
+  HANDLE stderrHandle = nullptr;  // instead of a pipe (a console in one test)
 };
 
 std::string drain(HANDLE h) {
@@ -90,7 +91,7 @@ Outcome run(const Spawn& spec) {
   start.dwFlags = STARTF_USESTDHANDLES;
   start.hStdInput = inRead;
   start.hStdOutput = spec.stdoutHandle ? spec.stdoutHandle : outWrite;
-  start.hStdError = errWrite;
+  start.hStdError = spec.stderrHandle ? spec.stderrHandle : errWrite;
   const fs::path exe = hshieldExe();
   std::wstring command = quoted(exe.wstring());
   for (const auto& a : spec.args) command += L" " + quoted(toWide(a));
@@ -468,6 +469,26 @@ TEST_F(WindowsConsole, PromptsWithoutEcho) {
   EXPECT_EQ(mismatch.err, "hshield: the two passwords do not match\n");
   EXPECT_FALSE(fs::exists(work() / "other.txt"));
   CloseHandle(input);
+  CloseHandle(screen);
+}
+
+// Messages on a console show any name as it is, whatever the console's code page.
+TEST_F(WindowsConsole, MessagesShowNamesAsTheyAre) {
+  HANDLE screen = console(L"CONOUT$");
+  if (!screen) GTEST_SKIP() << "machine-cannot: no console (wine makes one with a display only)";
+  const std::string name =
+      "Gr\xC3\xB6\xC3\x9F"
+      "e \xE2\x9C\x93 \xD0\xB4.txt";  // "Größe ✓ д.txt"
+  Outcome r = run({.args = {"encrypt", "--password-file", pwFile(), name},
+                   .input = "",
+                   .cwd = work(),
+                   .console = true,
+                   .stderrHandle = screen});
+  EXPECT_EQ(r.status, 1u);
+  const std::wstring shown = screenText(screen);
+  EXPECT_NE(shown.find(toWide("hshield: " + name + ": No such file or directory")),
+            std::wstring::npos)
+      << toUtf8(shown);
   CloseHandle(screen);
 }
 
