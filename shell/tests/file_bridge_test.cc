@@ -1091,11 +1091,15 @@ TEST(DropMatch, TheLatestFittingRecentDrop) {
   const auto t0 = Clock::now();
   using std::chrono::seconds;
   const std::vector<RecordedDrop> drops = {
-      {"/a/report.pdf", 100, 5000, t0},
-      {"/b/report.pdf", 100, 5000, t0 + seconds(1)},
-      {"/c/other.txt", 7, 9000, t0},
-      {"/d/old.txt", 1, 0, t0 - seconds(120)},
+      {"/a/report.pdf", 100, 5000, t0}, {"/b/report.pdf", 100, 5000, t0 + seconds(1)},
+      {"/c/other.txt", 7, 9000, t0},    {"/d/old.txt", 1, 0, t0 - seconds(120)},
+      {"C:\\e\\win.txt", 3, 0, t0},
   };
+#if defined(_WIN32)
+  const std::optional<std::string> backslashed = "C:\\e\\win.txt";  // a folder's separator
+#else
+  const std::optional<std::string> backslashed;  // a backslash is part of a name on POSIX
+#endif
   const struct {
     DropQuery query;
     Clock::time_point now;
@@ -1110,6 +1114,7 @@ TEST(DropMatch, TheLatestFittingRecentDrop) {
       {{"other.txt", 7, 9000}, t0 + seconds(59), "/c/other.txt"},
       {{"other.txt", 7, 9000}, t0 + seconds(61), std::nullopt},  // too old
       {{"old.txt", 1, 0}, t0, std::nullopt},
+      {{"win.txt", 3, 0}, t0, backslashed},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(matchDrop(drops, c.query, c.now), c.path) << c.query.name;
