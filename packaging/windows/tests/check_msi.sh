@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows installer: what it holds (hshield.exe for 64-bit Windows under Program Files, the
-# version, the fixed upgrade code, the PATH entry), then under wine a silent install, the installed
-# program's --version, and a silent uninstall that takes the file and the PATH entry away.
+# The Windows installer: what it holds (hshield.exe for 64-bit Windows under Program Files with its
+# copyright file and notices, the version, the fixed upgrade code, the PATH entry), then under wine
+# a silent install, the installed program's --version, and a silent uninstall that takes the file
+# and the PATH entry away.
 # Usage: check_msi.sh MSI VERSION WINEPREFIX
 set -euo pipefail
 # wine's lasting processes (its services, a console host) would inherit any other descriptor, and
@@ -17,24 +18,28 @@ fail() {
 }
 table() { msiinfo export "$msi" "$1" | tr -d '\r'; }
 
-[ "$(msiextract -l "$msi" | tr -d '\r')" = "Helion Shield/hshield.exe" ] ||
-  fail "the MSI should hold hshield.exe only, it lists: $(msiextract -l "$msi")"
+expected='Helion Shield/bin/hshield.exe
+Helion Shield/share/doc/helion-shield/copyright
+Helion Shield/share/doc/helion-shield/third-party-notices.txt'
+[ "$(msiextract -l "$msi" | tr -d '\r' | sort)" = "$expected" ] ||
+  fail "the MSI should hold hshield.exe and its notices, it lists: $(msiextract -l "$msi")"
 grep -q '^Template: x64;' <(msiinfo suminfo "$msi") || fail "the MSI is not for 64-bit Windows"
 grep -qP '^INSTALLDIR\tProgramFiles64Folder\tHelion Shield$' <(table Directory) ||
-  fail "hshield.exe is not installed under Program Files\\Helion Shield"
+  fail "nothing is installed under Program Files\\Helion Shield"
 # 256: msidbComponentAttributes64bit.
-grep -qP '^Hshield\t\{[0-9A-F-]+\}\tINSTALLDIR\t256\t' <(table Component) ||
+grep -qP '^Hshield\t\{[0-9A-F-]+\}\tBINDIR\t256\t' <(table Component) ||
   fail "the component is not a 64-bit one: $(table Component | tail -n +4)"
 grep -qxP "ProductVersion\t$version" <(table Property) || fail "ProductVersion is not $version"
 grep -qxP "UpgradeCode\t$upgrade_code" <(table Property) || fail "UpgradeCode is not $upgrade_code"
-grep -qxP 'PathEntry\t=-\*PATH\t\[~\];\[INSTALLDIR\]\tHshield' <(table Environment) ||
+grep -qxP 'PathEntry\t=-\*PATH\t\[~\];\[BINDIR\]\tHshield' <(table Environment) ||
   fail "no PATH entry: $(table Environment)"
 for action in WriteEnvironmentStrings RemoveEnvironmentStrings; do
   grep -qP "^$action\t" <(table InstallExecuteSequence) || fail "$action is not scheduled"
 done
 [ "$failed" -eq 0 ] || exit 1
 
-installed="$WINEPREFIX/drive_c/Program Files/Helion Shield/hshield.exe"
+folder="$WINEPREFIX/drive_c/Program Files/Helion Shield"
+installed="$folder/bin/hshield.exe"
 environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
 path_value() { wine reg query "$environment" /v PATH 2>/dev/null | tr -d '\r'; }
 windows_msi=$(winepath -w "$msi")
@@ -43,10 +48,16 @@ wine msiexec /x "$windows_msi" /qn >/dev/null 2>&1 || true
 
 wine msiexec /i "$windows_msi" /qn || fail "msiexec /i ended with status $?"
 [ -f "$installed" ] || fail "nothing at $installed after the install"
-shown=$(wine 'C:\Program Files\Helion Shield\hshield.exe' --version | tr -d '\r') ||
+shown=$(wine 'C:\Program Files\Helion Shield\bin\hshield.exe' --version | tr -d '\r') ||
   fail "the installed hshield.exe --version failed"
 [[ "$shown" == "hshield $version"* ]] || fail "the installed hshield.exe shows: $shown"
-grep -qF 'C:\Program Files\Helion Shield' <<<"$(path_value)" ||
+# The version text names the installed copyright file and notices.
+for doc in copyright third-party-notices.txt; do
+  grep -qF "C:\\Program Files\\Helion Shield\\share\\doc\\helion-shield\\$doc" <<<"$shown" ||
+    fail "the version text does not name the installed $doc: $shown"
+  [ -s "$folder/share/doc/helion-shield/$doc" ] || fail "$doc is not installed"
+done
+grep -qF 'C:\Program Files\Helion Shield\bin' <<<"$(path_value)" ||
   fail "PATH lacks the folder after the install: $(path_value)"
 
 wine msiexec /x "$windows_msi" /qn || fail "msiexec /x ended with status $?"
