@@ -2,8 +2,8 @@
 # helion-shield.exe started under wine on a virtual display, for each state of the registry the
 # web view's loader reads: where no runtime is registered (or only 0.0.0.0), the task dialog shows
 # with its texts and no other window, and once it is dismissed with Return the program ends with
-# 101; where a runtime is claimed (per user, or per machine in the 32-bit view), no dialog shows
-# and the program ends with 101 and the failure line. The released program shows the same dialog
+# 101; where a runtime is claimed (per user, or per machine in either registry view), no dialog
+# shows and the program ends with 101 and the failure line. The released program shows the same dialog
 # without the automation build's record of its texts.
 # Usage: dialog_test.sh WINE_SH AUTOMATION_EXE RELEASE_EXE ARTIFACTS_DIR
 set -euo pipefail
@@ -14,7 +14,9 @@ mkdir -p "$artifacts"
 client_key='Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 clear_registry() {
   "$wine_sh" reg delete "HKCU\\$client_key" /f </dev/null >/dev/null 2>&1 || true
-  "$wine_sh" reg delete "HKLM\\$client_key" /reg:32 /f </dev/null >/dev/null 2>&1 || true
+  for view in 32 64; do
+    "$wine_sh" reg delete "HKLM\\$client_key" /reg:$view /f </dev/null >/dev/null 2>&1 || true
+  done
 }
 
 Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
@@ -29,7 +31,12 @@ for _ in $(seq 100); do
   [ -s "$work/display" ] && break
   sleep 0.1
 done
-export DISPLAY=:$(cat "$work/display")
+[ -s "$work/display" ] || {
+  echo "Xvfb did not start" >&2
+  exit 1
+}
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
 
 failed=0
 fail() {
@@ -114,5 +121,6 @@ nothing registered, released build|none|dialog-release
 removed runtime left 0.0.0.0|HKCU 64 0.0.0.0|dialog
 per-user runtime claimed|HKCU 64 120.0.2210.144|line
 per-machine runtime claimed, 32-bit view|HKLM 32 119.0.2151.58|line
+per-machine runtime claimed, 64-bit view|HKLM 64 121.0.2277.83|line
 CASES
 exit "$failed"
