@@ -920,6 +920,22 @@ TEST_F(FileBridgeTest, AThreadThatCannotBeMadeIsABusyAnswerThatLeavesNothing) {
   EXPECT_EQ(listing(downloads), std::vector<std::string>{});
 }
 
+// Holding a file the user gave keeps the user from nothing: it can still be renamed and deleted
+// (Windows refuses both to a file opened without sharing them).
+TEST_F(FileBridgeTest, AHeldFileCanStillBeRenamedAndDeleted) {
+  writeFile(sources / "held.txt", "held");
+  Harness h(downloads);
+  const std::string handle = h.choose(sources / "held.txt");
+  ASSERT_FALSE(handle.empty());
+  std::error_code ec;
+  fs::rename(sources / "held.txt", sources / "moved.txt", ec);
+  EXPECT_FALSE(ec) << ec.message();
+  EXPECT_TRUE(fs::remove(sources / "moved.txt", ec)) << ec.message();
+  // Windows removes the name once the last holder lets go.
+  EXPECT_EQ(h.ask(R"({"op":"release","handle":")" + handle + R"("})").members.size(), 0u);
+  EXPECT_EQ(listing(sources, true), std::vector<std::string>{});
+}
+
 // Only regular files are held; opening the others must not wait (a FIFO with no writer would).
 TEST_F(FileBridgeTest, FifosFoldersAndDevicesGiveNoFileAtOnce) {
 #if defined(_WIN32)
