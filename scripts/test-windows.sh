@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Windows lane: builds the engine for 64-bit Windows with mingw-w64 into build-windows/ and runs
-# its tests under wine. Installs what is missing first (the cross compilers, wine, and OpenSSL and
+# The Windows lane: builds the engine, hshield.exe and its MSI, and the window program's core and
+# helion-shield.exe for 64-bit Windows with mingw-w64 into build-windows/, and runs their tests under
+# wine. Installs what is missing first (the cross compilers, wine, and OpenSSL and
 # brotli built for Windows from Debian's sources into a cache: see scripts/windows/third_party.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +21,8 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/windows/toolchain.cmake \
 # would inherit its pipes and hold it open at the end.
 export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"
-wineserver -p
+# A server already running for this prefix (an earlier run's, still lingering) serves as well.
+wineserver -p 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine cmd /c exit >/dev/null 2>&1 || true
 
