@@ -7,9 +7,21 @@
 # without the automation build's record of its texts.
 # Usage: dialog_test.sh WINE_SH AUTOMATION_EXE RELEASE_EXE ARTIFACTS_DIR
 set -euo pipefail
-wine_sh=$1 automation_exe=$2 release_exe=$3 artifacts=$4
+automation_exe=$2 release_exe=$3 artifacts=$4
 work=$(mktemp -d)
 mkdir -p "$artifacts"
+
+# A wine prefix of the test's own (instead of the build's, $1): wine's desktop opens on the display
+# of the first program of a prefix, and the build's prefix is already running without one. It is
+# made on first use, without offering to install wine's Mono and Gecko. Descriptors beyond the
+# standard three are closed, as in the build's wrapper.
+wine_sh=$work/wine.sh
+cat >"$wine_sh" <<EOF
+#!/bin/sh
+exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
+WINEPREFIX='$work/prefix' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' exec wine "\$@"
+EOF
+chmod +x "$wine_sh"
 
 client_key='Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 clear_registry() {
@@ -22,7 +34,7 @@ clear_registry() {
 Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
 xvfb=$!
 cleanup() {
-  clear_registry
+  WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
