@@ -80,10 +80,7 @@ class SealIntoFolder : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     hidden_ = GetParam();
-#if defined(_WIN32)
-    // Windows has no unnamed files: every result is a hidden temporary.
-    if (!hidden_) GTEST_SKIP() << "no unnamed files on Windows";
-#else
+#if !defined(_WIN32)
     if (hidden_ && !testSwitchesBuiltIn()) {
       GTEST_SKIP() << "needs a build with test switches (HS_AUTOMATION)";
     }
@@ -284,7 +281,13 @@ TEST_P(SealIntoFolder, ResultsAndFailuresByKind) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(UnnamedOrHidden, SealIntoFolder, ::testing::Bool(),
+#if defined(_WIN32)
+// Windows has no unnamed files: every result there is a hidden temporary.
+const auto kResultKinds = ::testing::Values(true);
+#else
+const auto kResultKinds = ::testing::Bool();
+#endif
+INSTANTIATE_TEST_SUITE_P(UnnamedOrHidden, SealIntoFolder, kResultKinds,
                          [](const ::testing::TestParamInfo<bool>& p) {
                            return p.param ? "Hidden" : "Unnamed";
                          });

@@ -117,8 +117,12 @@ Result<AtomicFile> AtomicFile::create(const std::string& dir) {
     const std::wstring path = toWide(dir + "/" + name);
     // Registered before it exists, so that a console event between the two steps removes it.
     registerPending(path);
-    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    // Shared for writing too: once named (or given a second name by a save), the file is the
+    // user's, and another program must be able to edit it while this one still holds it, as on
+    // POSIX.
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       Fd file(windows::descriptorFor(h, 0));
       if (!file) {
