@@ -13,9 +13,19 @@ bash scripts/deps.sh mingw-w64 wine wine64 cmake dpkg-dev wixl msitools xvfb xau
 
 prefix=$(bash scripts/windows/third_party.sh)
 
-build=build-windows
+# The Linux hshield, when the Linux lane (the test command) has built it, for the checks across
+# the two systems.
+linux_hshield=
+if [ -x build/cli/hshield ]; then
+  linux_hshield=$PWD/build/cli/hshield
+else
+  echo "test-windows.sh: no build/cli/hshield (run the test command first): the checks across the two systems are left out" >&2
+fi
+
+build="build-windows"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/windows/toolchain.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHS_WINDOWS_PREFIX="$prefix" >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHS_WINDOWS_PREFIX="$prefix" \
+  -DHS_LINUX_HSHIELD="$linux_hshield" >/dev/null
 
 # One wine server for the whole run, started apart from ctest: a server started inside ctest
 # would inherit its pipes and hold it open at the end.

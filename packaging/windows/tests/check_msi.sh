@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows installer: what it holds (hshield.exe for 64-bit Windows under Program Files with its
 # copyright file and notices, the version, the fixed upgrade code, the PATH entry), then under wine
-# a silent install, the installed program's --version, and a silent uninstall that takes the file
-# and the PATH entry away.
+# a silent install, the installed program's --version and a file's round trip through it, and a
+# silent uninstall that takes the file and the PATH entry away.
 # Usage: check_msi.sh MSI VERSION WINEPREFIX
 set -euo pipefail
 # wine's lasting processes (its services, a console host) would inherit any other descriptor, and
@@ -57,6 +57,19 @@ for doc in copyright third-party-notices.txt; do
     fail "the version text does not name the installed $doc: $shown"
   [ -s "$folder/share/doc/helion-shield/$doc" ] || fail "$doc is not installed"
 done
+# A file sealed and opened again by the installed program comes back as it was.
+trip=$(mktemp -d)
+printf 'a\r\nb\x1a c\0' >"$trip/file.bin"
+printf 'correct horse 7!\n' >"$trip/pw"
+(
+  cd "$trip"
+  wine 'C:\Program Files\Helion Shield\bin\hshield.exe' encrypt --password-file pw file.bin &&
+    mkdir back &&
+    wine 'C:\Program Files\Helion Shield\bin\hshield.exe' decrypt --password-file pw -C back \
+      file.bin.hshield
+) </dev/null >/dev/null 2>&1 || fail "the installed hshield.exe could not seal and open a file"
+cmp -s "$trip/file.bin" "$trip/back/file.bin" || fail "the installed hshield.exe's round trip changed the file"
+rm -rf "$trip"
 grep -qF 'C:\Program Files\Helion Shield\bin' <<<"$(path_value)" ||
   fail "PATH lacks the folder after the install: $(path_value)"
 
