@@ -51,21 +51,6 @@ std::optional<FileState> FileState::capture(int fd) {
                    toTimespec(basic.LastWriteTime), toTimespec(basic.ChangeTime)};
 }
 
-bool FileState::operator==(const FileState& o) const {
-  return size == o.size && modified.tv_sec == o.modified.tv_sec &&
-         modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
-         changed.tv_nsec == o.changed.tv_nsec;
-}
-
-std::optional<std::string> changedSince(int fd, const FileState& before, const std::string& name) {
-  const auto now = FileState::capture(fd);
-  if (!now) return systemError(name).message;
-  if (now->size < before.size) return name + kGotShorter;
-  if (now->size > before.size) return name + kGrew;
-  if (!(*now == before)) return name + ": the file was rewritten while it was read";
-  return std::nullopt;
-}
-
 std::optional<FileId> fileId(const std::string& path) {
   const std::wstring wide = toWide(path);
   if (wide.empty()) return std::nullopt;
@@ -86,11 +71,6 @@ std::optional<FileId> fileId(int fd) {
   const HANDLE h = windows::handleOf(fd);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
   return idOf(h);
-}
-
-bool sameFile(int fdA, const std::string& pathB) {
-  const auto a = fileId(fdA);
-  return a && a == fileId(pathB);
 }
 
 bool sameFileByPath(const std::string& a, const std::string& b) {

@@ -1,11 +1,9 @@
 #include "common/file_reader.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
+#include "common/descriptor_io.h"
 #include "common/fd.h"
 #include "common/mapped_file.h"
 
@@ -13,12 +11,8 @@ namespace hshield {
 
 FdReader::FdReader(int fd, std::string name, std::function<void(std::size_t)> onRead)
     : fd_(fd), name_(std::move(name)), onRead_(std::move(onRead)) {
-  struct stat st {};
-  regular_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
-  if (regular_) {
-    const off_t at = lseek(fd_, 0, SEEK_CUR);
-    start_ = at_ = at > 0 ? static_cast<std::uint64_t>(at) : 0;
-  }
+  regular_ = io::isRegularFile(fd_);
+  if (regular_) start_ = at_ = io::position(fd_).value_or(0);
 }
 
 Error FdReader::failed(std::string message) const {
@@ -38,8 +32,8 @@ Result<void> FdReader::checkAtEnd() const {
 Result<std::size_t> FdReader::read(std::span<std::uint8_t> buf) {
   if (cancel_ != nullptr && *cancel_) return Error{"cancelled", ErrorKind::kCancelled};
   for (;;) {
-    const ssize_t n = regular_ ? pread(fd_, buf.data(), buf.size(), static_cast<off_t>(at_))
-                               : ::read(fd_, buf.data(), buf.size());
+    const std::int64_t n = regular_ ? io::readAt(fd_, buf.data(), buf.size(), at_)
+                                    : io::readSome(fd_, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return systemError(name_, ErrorKind::kRead);
     const auto got = static_cast<std::uint64_t>(n);
@@ -59,14 +53,13 @@ Result<std::size_t> FdReader::read(std::span<std::uint8_t> buf) {
 Result<std::size_t> FdReader::lend(std::size_t max, const Use& use) {
   if (cancel_ != nullptr && *cancel_) return Error{"cancelled", ErrorKind::kCancelled};
   if (!regular_) return Reader::lend(max, use);
-  struct stat st {};
-  if (fstat(fd_, &st) != 0) return systemError(name_, ErrorKind::kRead);
-  const auto now = static_cast<std::uint64_t>(st.st_size);
+  const auto now = io::sizeOf(fd_);
+  if (!now) return systemError(name_, ErrorKind::kRead);
   // A held file is read up to the size it had, and must still have that much.
-  const std::uint64_t size = held_ ? held_->size : now;
+  const std::uint64_t size = held_ ? held_->size : *now;
   if (held_ && at_ > size) return failed(name_ + kGrew);
   const std::size_t n = size > at_ ? std::min<std::uint64_t>(max, size - at_) : 0;
-  if (held_ && now < at_ + n) return failed(name_ + kGotShorter);
+  if (held_ && *now < at_ + n) return failed(name_ + kGotShorter);
   // Where this lend reaches the end, the whole file must still be as it was.
   const bool reachesEnd = n < max;
   if (n == 0) {
@@ -77,7 +70,7 @@ Result<std::size_t> FdReader::lend(std::size_t max, const Use& use) {
   Result<void> used;
   switch (useMapped(fd_, at_, n, use, used)) {
     case MappedUse::unmappable:
-      return Reader::lend(max, use);  // a file system without mappings: read() and a copy
+      return Reader::lend(max, use);  // no mapping here: read() and a copy
     case MappedUse::cutShort:
       return failed(name_ + ": the file was cut short while it was being read");
     case MappedUse::used:
