@@ -69,6 +69,7 @@ struct Spawn {
   // Called once the tool runs, while its output is read.
   std::function<void(const PROCESS_INFORMATION&)> whileRunning = {};
   HANDLE stderrHandle = nullptr;  // instead of a pipe (a console in one test)
+  bool holdInput = false;  // keep stdin open until whileRunning returns, the tool still reading
 };
 
 std::string drain(HANDLE h) {
@@ -113,12 +114,16 @@ Outcome run(const Spawn& spec) {
                                                  static_cast<DWORD>(rest.size()), &n, nullptr);) {
       rest.remove_prefix(n);
     }
-    CloseHandle(inWrite);
+    if (!spec.holdInput) CloseHandle(inWrite);
   });
   std::thread errors([&] { r.err = drain(errRead); });
   if (spec.whileRunning) spec.whileRunning(child);
+  if (spec.holdInput) {
+    writer.join();
+    CloseHandle(inWrite);
+  }
   r.out = drain(outRead);
-  writer.join();
+  if (writer.joinable()) writer.join();
   errors.join();
   WaitForSingleObject(child.hProcess, INFINITE);
   GetExitCodeProcess(child.hProcess, &r.status);
@@ -530,6 +535,45 @@ TEST_F(WindowsConsole, ModeIsPutBackWhenInterrupted) {
   ASSERT_TRUE(GetConsoleMode(input, &after));
   EXPECT_EQ(after, before) << "the console's mode was not put back";
   EXPECT_FALSE(fs::exists(work() / "block.txt"));
+  SetConsoleCtrlHandler(ignore, FALSE);
+  CloseHandle(input);
+}
+
+// Ctrl+C while a result is being written: the tool ends with the Ctrl+C status and leaves no file
+// under any name, its hidden temporary included. The source is a pipe held open, so that the event
+// comes while the temporary exists. (Ctrl+Break and closing the console reach the same handler's
+// case; wine sends neither: its GenerateConsoleCtrlEvent refuses CTRL_BREAK_EVENT.)
+TEST_F(WindowsConsole, InterruptedWriteLeavesNothing) {
+  HANDLE input = console(L"CONIN$");
+  if (!input) GTEST_SKIP() << "machine-cannot: no console (wine makes one with a display only)";
+  const auto ignore = [](DWORD) -> BOOL { return TRUE; };
+  ASSERT_TRUE(SetConsoleCtrlHandler(ignore, TRUE));
+  bool sawTemporary = false;
+  Outcome r = run({.args = {"encrypt", "-", "--name", "a.bin", "-o", "a.bin.hshield",
+                            "--password-file", pwFile()},
+                   .input = randomish(3 << 20, 7),
+                   .cwd = work(),
+                   .console = true,
+                   .whileRunning =
+                       [&](const PROCESS_INFORMATION& child) {
+                         // Until the hidden temporary shows (or the tool ended without one).
+                         while (listing(work()).empty() &&
+                                WaitForSingleObject(child.hProcess, 10) == WAIT_TIMEOUT) {
+                         }
+                         sawTemporary = !listing(work()).empty();
+                         if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+                           ADD_FAILURE() << "no Ctrl+C sent: " << GetLastError();
+                           TerminateProcess(child.hProcess, 99);
+                         }
+                         if (WaitForSingleObject(child.hProcess, 60000) == WAIT_TIMEOUT) {
+                           ADD_FAILURE() << "the tool did not end on Ctrl+C";
+                           TerminateProcess(child.hProcess, 99);
+                         }
+                       },
+                   .holdInput = true});
+  EXPECT_TRUE(sawTemporary) << r.err;
+  EXPECT_EQ(r.status, static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) << r.err;
+  EXPECT_EQ(listing(work()), std::vector<std::string>{});
   SetConsoleCtrlHandler(ignore, FALSE);
   CloseHandle(input);
 }
