@@ -9,40 +9,46 @@ namespace hshield::app {
 namespace {
 
 struct Job {
-  std::variant<AppSettings, std::string> result = std::string("no settings were built");
+  SettingsOrError (*build)();
+  SettingsOrError result = std::string("no settings were built");
 };
 
-void* buildOnThread(void* arg) {
+void* runJob(void* arg) {
   auto* job = static_cast<Job*>(arg);
-  job->result = buildAppSettings();
+  job->result = job->build();
   if (auto* error = std::get_if<std::string>(&job->result)) {
     *error = "failed to create the generated application settings: " + *error;
   }
   return nullptr;
 }
 
-std::string threadError(int code) {
-  return std::string("unable to create thread with 8MiB stack: ") + std::strerror(code);
+std::string threadError(std::size_t stackBytes, int code) {
+  return "unable to create thread with " + std::to_string(stackBytes >> 20) +
+         "MiB stack: " + std::strerror(code);
 }
 
 }  // namespace
 
-std::variant<AppSettings, std::string> buildSettingsOnThread() {
+SettingsOrError buildOnThreadWith(SettingsOrError (*build)(), std::size_t stackBytes) {
   pthread_attr_t attr;
-  if (const int rc = pthread_attr_init(&attr); rc != 0) return threadError(rc);
+  if (const int rc = pthread_attr_init(&attr); rc != 0) return threadError(stackBytes, rc);
   const std::unique_ptr<pthread_attr_t, int (*)(pthread_attr_t*)> attrGuard(&attr,
                                                                             pthread_attr_destroy);
-  if (const int rc = pthread_attr_setstacksize(&attr, kSettingsThreadStack); rc != 0) {
-    return threadError(rc);
+  if (const int rc = pthread_attr_setstacksize(&attr, stackBytes); rc != 0) {
+    return threadError(stackBytes, rc);
   }
 
-  Job job;
+  Job job{build};
   pthread_t thread;
-  if (const int rc = pthread_create(&thread, &attr, buildOnThread, &job); rc != 0) {
-    return threadError(rc);
+  if (const int rc = pthread_create(&thread, &attr, runJob, &job); rc != 0) {
+    return threadError(stackBytes, rc);
   }
   pthread_join(thread, nullptr);
   return std::move(job.result);
+}
+
+SettingsOrError buildSettingsOnThread() {
+  return buildOnThreadWith(buildAppSettings, kSettingsThreadStack);
 }
 
 }  // namespace hshield::app

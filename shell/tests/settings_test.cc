@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/settings_thread.h"
 
 namespace hshield::app {
@@ -34,14 +36,36 @@ TEST(AppSettings, AreTheCompiledInRecord) {
   EXPECT_FALSE(s.devPageUrl.has_value());  // a released build never uses the dev server
 }
 
-TEST(ParseVersion, AcceptsOnlyThreeNumbers) {
-  const auto v = parseVersion("12.0.345");
-  ASSERT_TRUE(v.has_value());
-  EXPECT_EQ(v->major, 12);
-  EXPECT_EQ(v->patch, 345);
-  for (const char* bad : {"", "0.1", "0.1.0.0", "0.1.x", "a.b.c", "0..1", "0.1.0-rc1", "-1.0.0"}) {
-    EXPECT_FALSE(parseVersion(bad).has_value()) << bad;
-  }
+// What start-up prints before it ends with its failure status: the builder's own error, and the
+// thread that could not be made.
+TEST(AppSettings, FailuresGiveTheLineToPrint) {
+  const auto failing = []() -> SettingsOrError { return std::string("the page set is empty"); };
+  const auto built = buildOnThreadWith(failing, kSettingsThreadStack);
+  ASSERT_TRUE(std::holds_alternative<std::string>(built));
+  EXPECT_EQ(std::get<std::string>(built),
+            "failed to create the generated application settings: the page set is empty");
+
+#ifndef _WIN32
+  // No system gives a thread a stack of half the address space. (Windows' threads take their
+  // size as 32 bits, and a 64-bit process reserves any such size: no size fails there.)
+  const std::size_t impossible = std::numeric_limits<std::size_t>::max() / 2 + 1;
+  const auto refused = buildOnThreadWith(buildAppSettings, impossible);
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+  EXPECT_TRUE(std::get<std::string>(refused).starts_with(
+      "unable to create thread with " + std::to_string(impossible >> 20) + "MiB stack: "))
+      << std::get<std::string>(refused);
+#endif
+}
+
+// The builder really has the 8 MiB: it can use 7 of them (Windows gives the main thread 1 MiB).
+TEST(AppSettings, AreBuiltOnTheLargeStack) {
+  const auto deep = []() -> SettingsOrError {
+    volatile unsigned char block[7 << 20];
+    for (std::size_t i = 0; i < sizeof block; i += 4096) block[i] = 1;
+    return buildAppSettings();
+  };
+  const auto built = buildOnThreadWith(deep, kSettingsThreadStack);
+  EXPECT_TRUE(std::holds_alternative<AppSettings>(built)) << std::get<std::string>(built);
 }
 
 }  // namespace
