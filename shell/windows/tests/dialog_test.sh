@@ -8,20 +8,11 @@
 # Usage: dialog_test.sh WINE_SH AUTOMATION_EXE RELEASE_EXE ARTIFACTS_DIR
 set -euo pipefail
 automation_exe=$2 release_exe=$3 artifacts=$4
-work=$(mktemp -d)
 mkdir -p "$artifacts"
-
-# A wine prefix of the test's own (instead of the build's, $1): wine's desktop opens on the display
-# of the first program of a prefix, and the build's prefix is already running without one. It is
-# made on first use, without offering to install wine's Mono and Gecko. Descriptors beyond the
-# standard three are closed, as in the build's wrapper.
-wine_sh=$work/wine.sh
-cat >"$wine_sh" <<EOF
-#!/bin/sh
-exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
-WINEPREFIX='$work/prefix' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' exec wine "\$@"
-EOF
-chmod +x "$wine_sh"
+# A wine prefix and a display of the test's own ($1 is the build's wrapper, whose prefix has no
+# display): $work, $wine_sh, DISPLAY and visible_titled.
+# shellcheck source=SCRIPTDIR/../../../cmake/windows/wine_display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../../cmake/windows/wine_display.sh"
 
 client_key='Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 clear_registry() {
@@ -31,32 +22,11 @@ clear_registry() {
   done
 }
 
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-xvfb=$!
-cleanup() {
-  WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || {
-  echo "Xvfb did not start" >&2
-  exit 1
-}
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-
 failed=0
 fail() {
   echo "FAIL [$case_name]: $*" >&2
   failed=1
 }
-
-visible_titled() { xdotool search --onlyvisible --name '^Helion Shield$' 2>/dev/null || true; }
 
 # start EXE: runs it in the background with the dialog's record going to $work/texts.
 start() {
