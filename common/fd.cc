@@ -1,22 +1,22 @@
 #include "common/fd.h"
 
-#include <io.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "common/descriptor_io.h"
 
 namespace hshield {
 
 Fd& Fd::operator=(Fd&& o) noexcept {
   if (this != &o) {
-    if (fd_ >= 0) _close(fd_);
+    if (fd_ >= 0) io::closeDescriptor(fd_);
     fd_ = o.release();
   }
   return *this;
 }
 
 Fd::~Fd() {
-  if (fd_ >= 0) _close(fd_);
+  if (fd_ >= 0) io::closeDescriptor(fd_);
 }
 
 int Fd::release() {
