@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "common/files.h"
+#include "common/tests/test_files.h"
 #include "engine/container.h"
 #include "engine/messages.h"
 
@@ -26,6 +27,10 @@ namespace fs = std::filesystem;
 
 namespace hshield::cli {
 namespace {
+
+using fixtures::listing;
+using fixtures::readFile;
+using fixtures::writeFile;
 
 constexpr const char* kPassword = "correct horse 7!";
 
@@ -96,25 +101,6 @@ Outcome run(const Spawn& spec) {
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   r.peakKb = usage.ru_maxrss;
   return r;
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-void writeFile(const fs::path& p, std::string_view data) {
-  std::ofstream f(p, std::ios::binary);
-  f << data;
-}
-
-std::vector<std::string> listing(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::string randomish(std::size_t n, unsigned seed) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/tests/test_files.h"
 #include "common/windows/wide.h"
 #include "engine/container.h"
 #include "engine/messages.h"
@@ -19,6 +20,10 @@ namespace fs = std::filesystem;
 
 namespace hshield::cli {
 namespace {
+
+using fixtures::listing;
+using fixtures::readFile;
+using fixtures::writeFile;
 
 constexpr const char* kPassword = "correct horse 7!";
 
@@ -129,26 +134,6 @@ Outcome run(const Spawn& spec) {
   GetExitCodeProcess(child.hProcess, &r.status);
   for (HANDLE mine : {outRead, errRead, child.hProcess, child.hThread}) CloseHandle(mine);
   return r;
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-void writeFile(const fs::path& p, std::string_view data) {
-  std::ofstream f(p, std::ios::binary);
-  f << data;
-}
-
-// Every name in the folder, hidden ones included.
-std::vector<std::string> listing(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(u8(e.path().filename()));
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::string randomish(std::size_t n, unsigned seed) {

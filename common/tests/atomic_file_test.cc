@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 namespace hshield {
 namespace {
 
+using fixtures::listing;
 using fixtures::openFile;
 
 Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
@@ -49,17 +50,6 @@ Bytes readAll(int fd) {
 Bytes contentsOf(const std::string& path) {
   Fd fd = openFile(path, O_RDONLY);
   return fd ? readAll(fd.get()) : Bytes{};
-}
-
-// Names as UTF-8, hidden ones included.
-std::vector<std::string> listing(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const auto name = e.path().filename().u8string();
-    names.emplace_back(name.begin(), name.end());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class InFolder : public ::testing::Test {

@@ -30,6 +30,8 @@ namespace fs = std::filesystem;
 namespace hshield {
 namespace {
 
+using fixtures::listing;
+
 constexpr std::string_view kPassword = "correct horse";
 
 Bytes pattern(std::size_t n) {
@@ -47,13 +49,6 @@ Bytes readBack(int fd) {
     out.insert(out.end(), buf, buf + n);
     at += static_cast<std::uint64_t>(n);
   }
-}
-
-// What is visible in a folder, hidden names included.
-std::vector<std::string> listing(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  return names;
 }
 
 enum class Source { file, pipe };

@@ -4,10 +4,15 @@
 // runtime's descriptors are opened binary from UTF-8 paths, as the layer opens them).
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/fd.h"
 #include "engine/random.h"
@@ -121,6 +126,31 @@ inline void unsetEnv(const char* name) {
 #else
   unsetenv(name);
 #endif
+}
+
+// Every name in a folder, hidden ones included, sorted, in UTF-8.
+inline std::vector<std::string> listing(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::u8string name = e.path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A whole file's bytes.
+inline std::string readFile(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// Makes (or replaces) a file holding `data`.
+inline void writeFile(const std::filesystem::path& p, std::string_view data) {
+  std::ofstream f(p, std::ios::binary);
+  f << data;
 }
 
 }  // namespace hshield::fixtures
