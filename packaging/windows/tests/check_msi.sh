@@ -44,7 +44,9 @@ done
 # (columns: Arguments, Description, Hotkey, Icon_, IconIndex, ShowCmd, WkDir).
 grep -qP '^StartMenuShortcut\tProgramMenuFolder\tHelion Shield\tWindow\t\[#HelionShieldExe\]\t\t\t\tHelionShield\.exe\t0\t\tBINDIR\t' \
   <(table Shortcut) || fail "no Start-menu shortcut to the window program: $(table Shortcut)"
-grep -qP '^HelionShield\.exe\t' <(table Icon) || fail "no icon for the shortcut: $(table Icon)"
+# The Icon table's row as its stream (exporting the table would write the stream out).
+grep -qxF Icon.HelionShield.exe <(msiinfo streams "$msi") ||
+  fail "no icon for the shortcut: $(msiinfo streams "$msi")"
 # The association, in the classes root (0: HKLM\Software\Classes in a per-machine install), with
 # the window program's component. Key | value name | value.
 while IFS='|' read -r key name value; do
