@@ -74,7 +74,8 @@ struct Spawn {
   // Called once the tool runs, while its output is read.
   std::function<void(const PROCESS_INFORMATION&)> whileRunning = {};
   HANDLE stderrHandle = nullptr;  // instead of a pipe (a console in one test)
-  bool holdInput = false;  // keep stdin open until whileRunning returns, the tool still reading
+  bool holdInput = false;    // keep stdin open until whileRunning returns, the tool still reading
+  bool closeOutput = false;  // the reader of stdout goes away before the tool writes
 };
 
 std::string drain(HANDLE h) {
@@ -121,18 +122,24 @@ Outcome run(const Spawn& spec) {
     }
     if (!spec.holdInput) CloseHandle(inWrite);
   });
+  if (spec.closeOutput) {
+    CloseHandle(outRead);
+    outRead = nullptr;
+  }
   std::thread errors([&] { r.err = drain(errRead); });
   if (spec.whileRunning) spec.whileRunning(child);
   if (spec.holdInput) {
     writer.join();
     CloseHandle(inWrite);
   }
-  r.out = drain(outRead);
+  if (outRead) r.out = drain(outRead);
   if (writer.joinable()) writer.join();
   errors.join();
   WaitForSingleObject(child.hProcess, INFINITE);
   GetExitCodeProcess(child.hProcess, &r.status);
-  for (HANDLE mine : {outRead, errRead, child.hProcess, child.hThread}) CloseHandle(mine);
+  for (HANDLE mine : {outRead, errRead, child.hProcess, child.hThread}) {
+    if (mine) CloseHandle(mine);
+  }
   return r;
 }
 
@@ -288,6 +295,17 @@ TEST_F(WindowsCli, AnExistingOutputIsKeptWithoutForce) {
   EXPECT_EQ(forced.status, 0u) << forced.err;
   EXPECT_EQ(readFile(out() / "a.txt"), "new contents");
   EXPECT_EQ(listing(out()), std::vector<std::string>{"a.txt"});
+}
+
+// The reader of stdout going away is a write error the tool names, not "Invalid argument".
+TEST_F(WindowsCli, AClosedOutputPipeIsNamed) {
+  writeFile(work() / "a.bin", randomish(1 << 20, 3));
+  Outcome r = run({.args = {"encrypt", "-o", "-", "--password-file", pwFile(), "a.bin"},
+                   .input = "",
+                   .cwd = work(),
+                   .closeOutput = true});
+  EXPECT_EQ(r.status, 1u);
+  EXPECT_EQ(r.err, "hshield: a.bin: stdout: Broken pipe\n");
 }
 
 // Windows names one file in many ways: any case, "/" or "\", "." and ".." in between.

@@ -1,6 +1,7 @@
 #include "common/file_writer.h"
 
 #include <io.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,8 @@ Result<void> FdWriter::write(ByteView data) {
                          static_cast<unsigned>(std::min<std::size_t>(data.size(), kLargestWrite)));
     if (n < 0) {
       if (errno == EINTR) continue;
+      // The C runtime calls a pipe whose reader has gone "Invalid argument".
+      if (GetLastError() == ERROR_NO_DATA || GetLastError() == ERROR_BROKEN_PIPE) errno = EPIPE;
       return systemError(name_, ErrorKind::kWrite);
     }
     if (n == 0) {
