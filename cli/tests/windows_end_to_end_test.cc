@@ -500,14 +500,38 @@ TEST_F(WindowsConsole, MessagesShowNamesAsTheyAre) {
   CloseHandle(screen);
 }
 
+// While it lives, a Ctrl+C sent to the console passes this program by: it goes to every process
+// on the console, the tool under test included.
+struct CtrlCPassesBy {
+  CtrlCPassesBy() { EXPECT_TRUE(SetConsoleCtrlHandler(pass, TRUE)); }
+  ~CtrlCPassesBy() { SetConsoleCtrlHandler(pass, FALSE); }
+  CtrlCPassesBy(const CtrlCPassesBy&) = delete;
+  CtrlCPassesBy& operator=(const CtrlCPassesBy&) = delete;
+  static BOOL WINAPI pass(DWORD) { return TRUE; }
+};
+
+// Waits until `ready` holds (or the tool has ended), then sends Ctrl+C to the console and waits
+// for the tool to end. Whether `ready` held.
+bool interruptWhen(const PROCESS_INFORMATION& child, const std::function<bool()>& ready) {
+  while (!ready() && WaitForSingleObject(child.hProcess, 10) == WAIT_TIMEOUT) {
+  }
+  const bool wasReady = ready();
+  if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+    ADD_FAILURE() << "no Ctrl+C sent: " << GetLastError();
+    TerminateProcess(child.hProcess, 99);
+  } else if (WaitForSingleObject(child.hProcess, 60000) == WAIT_TIMEOUT) {
+    ADD_FAILURE() << "the tool did not end on Ctrl+C";
+    TerminateProcess(child.hProcess, 99);
+  }
+  return wasReady;
+}
+
 // Ctrl+C while the prompt waits: the console's mode is put back before the tool ends, with the
 // status of a process ended by Ctrl+C.
 TEST_F(WindowsConsole, ModeIsPutBackWhenInterrupted) {
   HANDLE input = console(L"CONIN$");
   if (!input) GTEST_SKIP() << "machine-cannot: no console (wine makes one with a display only)";
-  // The event goes to every process on the console: this one lets it pass.
-  const auto ignore = [](DWORD) -> BOOL { return TRUE; };
-  ASSERT_TRUE(SetConsoleCtrlHandler(ignore, TRUE));
+  const CtrlCPassesBy passes;
   ASSERT_TRUE(FlushConsoleInputBuffer(input));
   DWORD before = 0;
   ASSERT_TRUE(GetConsoleMode(input, &before));
@@ -520,17 +544,12 @@ TEST_F(WindowsConsole, ModeIsPutBackWhenInterrupted) {
                    nullptr,
                    true,
                    [&](const PROCESS_INFORMATION& child) {
-                     // Until the prompt has turned echo off (or the tool ended without it).
-                     DWORD mode = before;
-                     while ((mode & ENABLE_ECHO_INPUT) != 0 &&
-                            WaitForSingleObject(child.hProcess, 10) == WAIT_TIMEOUT) {
-                       ASSERT_TRUE(GetConsoleMode(input, &mode));
-                     }
-                     echoWentOff = (mode & ENABLE_ECHO_INPUT) == 0;
-                     if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
-                       ADD_FAILURE() << "no Ctrl+C sent: " << GetLastError();
-                       TerminateProcess(child.hProcess, 99);
-                     }
+                     // Once the prompt has turned echo off.
+                     echoWentOff = interruptWhen(child, [&] {
+                       DWORD mode = before;
+                       EXPECT_TRUE(GetConsoleMode(input, &mode));
+                       return (mode & ENABLE_ECHO_INPUT) == 0;
+                     });
                    }});
   EXPECT_TRUE(echoWentOff) << r.err;
   EXPECT_EQ(r.status, static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) << r.err;
@@ -538,7 +557,6 @@ TEST_F(WindowsConsole, ModeIsPutBackWhenInterrupted) {
   ASSERT_TRUE(GetConsoleMode(input, &after));
   EXPECT_EQ(after, before) << "the console's mode was not put back";
   EXPECT_FALSE(fs::exists(work() / "block.txt"));
-  SetConsoleCtrlHandler(ignore, FALSE);
   CloseHandle(input);
 }
 
@@ -549,8 +567,7 @@ TEST_F(WindowsConsole, ModeIsPutBackWhenInterrupted) {
 TEST_F(WindowsConsole, InterruptedWriteLeavesNothing) {
   HANDLE input = console(L"CONIN$");
   if (!input) GTEST_SKIP() << "machine-cannot: no console (wine makes one with a display only)";
-  const auto ignore = [](DWORD) -> BOOL { return TRUE; };
-  ASSERT_TRUE(SetConsoleCtrlHandler(ignore, TRUE));
+  const CtrlCPassesBy passes;
   bool sawTemporary = false;
   Outcome r = run({.args = {"encrypt", "-", "--name", "a.bin", "-o", "a.bin.hshield",
                             "--password-file", pwFile()},
@@ -559,25 +576,14 @@ TEST_F(WindowsConsole, InterruptedWriteLeavesNothing) {
                    .console = true,
                    .whileRunning =
                        [&](const PROCESS_INFORMATION& child) {
-                         // Until the hidden temporary shows (or the tool ended without one).
-                         while (listing(work()).empty() &&
-                                WaitForSingleObject(child.hProcess, 10) == WAIT_TIMEOUT) {
-                         }
-                         sawTemporary = !listing(work()).empty();
-                         if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
-                           ADD_FAILURE() << "no Ctrl+C sent: " << GetLastError();
-                           TerminateProcess(child.hProcess, 99);
-                         }
-                         if (WaitForSingleObject(child.hProcess, 60000) == WAIT_TIMEOUT) {
-                           ADD_FAILURE() << "the tool did not end on Ctrl+C";
-                           TerminateProcess(child.hProcess, 99);
-                         }
+                         // Once the hidden temporary shows.
+                         sawTemporary =
+                             interruptWhen(child, [&] { return !listing(work()).empty(); });
                        },
                    .holdInput = true});
   EXPECT_TRUE(sawTemporary) << r.err;
   EXPECT_EQ(r.status, static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) << r.err;
   EXPECT_EQ(listing(work()), std::vector<std::string>{});
-  SetConsoleCtrlHandler(ignore, FALSE);
   CloseHandle(input);
 }
 
