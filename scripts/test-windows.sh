@@ -31,10 +31,25 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/windows/toolchain.cmake \
 # would inherit its pipes and hold it open at the end.
 export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"
-# A server already running for this prefix (an earlier run's, still lingering) serves as well.
-wineserver -p 2>/dev/null || true
+# A server still running for this prefix (an earlier run's, lingering) is ended first: it may be
+# serving a removed folder whose place the new prefix took.
+wineserver -k 2>/dev/null && wineserver -w
+wineserver -p || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
-wine cmd /c exit >/dev/null 2>&1 || true
+# The first start makes the prefix. When wine cannot start a program here, nothing after it can
+# pass: say what wine said, once more after a fresh server, then stop.
+warm_up() { wine cmd /c exit >"$WINEPREFIX.warm-up.log" 2>&1; }
+if ! warm_up; then
+  echo "test-windows.sh: wine could not start a program in $WINEPREFIX; it said:" >&2
+  cat "$WINEPREFIX.warm-up.log" >&2
+  wineserver -k 2>/dev/null && wineserver -w
+  wineserver -p || true
+  if ! warm_up; then
+    echo "test-windows.sh: wine failed again; it said:" >&2
+    cat "$WINEPREFIX.warm-up.log" >&2
+    exit 1
+  fi
+fi
 
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
