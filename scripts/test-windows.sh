@@ -47,6 +47,8 @@ if ! warm_up; then
   if ! warm_up; then
     echo "test-windows.sh: wine failed again; it said:" >&2
     cat "$WINEPREFIX.warm-up.log" >&2
+    # A prefix takes about 700 MB: the room left belongs in the report.
+    df -h "$WINEPREFIX" >&2
     exit 1
   fi
 fi
