@@ -33,8 +33,11 @@ export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"
 # A server still running for this prefix (an earlier run's, lingering) is ended first: it may be
 # serving a removed folder whose place the new prefix took.
-wineserver -k 2>/dev/null && wineserver -w
-wineserver -p || true
+fresh_server() {
+  wineserver -k 2>/dev/null && wineserver -w
+  wineserver -p || true
+}
+fresh_server
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # The first start makes the prefix. When wine cannot start a program here, nothing after it can
 # pass: say what wine said, once more after a fresh server, then stop.
@@ -42,8 +45,7 @@ warm_up() { wine cmd /c exit >"$WINEPREFIX.warm-up.log" 2>&1; }
 if ! warm_up; then
   echo "test-windows.sh: wine could not start a program in $WINEPREFIX; it said:" >&2
   cat "$WINEPREFIX.warm-up.log" >&2
-  wineserver -k 2>/dev/null && wineserver -w
-  wineserver -p || true
+  fresh_server
   if ! warm_up; then
     echo "test-windows.sh: wine failed again; it said:" >&2
     cat "$WINEPREFIX.warm-up.log" >&2
